@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -40,22 +41,49 @@ struct PrintColumn
     bool number; // a column of numbers: a value too wide prints as "#" marks, never on two lines
 };
 
-// A cell's text as printed: a number or a code whole, at a smaller scale or on more lines.
+// A cell's text as printed, always whole: a number or a code at a smaller scale or on a second
+// line, other texts broken into as many lines as the column needs.
 struct PrintCell
 {
     QString text;
     bool whole = false;
     double scale = 1;
-    int lines = 1;
+    double height = 0; // of the text's lines, as drawn
 };
+
+// The text broken into lines no wider than width: at word boundaries (between any two Chinese
+// characters) where it can, anywhere within a word wider than the width. The height of more than
+// one line is theirs as laid out, with the taller lines of a fallback font for Chinese; a single
+// line takes the height every row has.
+PrintCell wrapped(const QString &text, const QFont &font, QPaintDevice *device, double width)
+{
+    QStringList lines;
+    double height = 0;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font, device);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width, 1.0));
+            QString piece = paragraph.mid(line.textStart(), line.textLength());
+            while (!piece.isEmpty() && piece.back().isSpace())
+                piece.chop(1);
+            lines.append(piece);
+            height += line.height();
+        }
+        layout.endLayout();
+    }
+    return {lines.join(QLatin1Char('\n')), false, 1, lines.size() > 1 ? height : 0};
+}
 
 class PageWriter
 {
 public:
     PageWriter(DataGrid *grid, QPagedPaintDevice *device, QPainter &painter, const QString (&header)[3],
-               const QString (&footer)[3], bool rules, bool fitRows)
-        : m_grid(grid), m_device(device), m_painter(painter), m_header(header), m_footer(footer), m_rules(rules),
-          m_fitRows(fitRows)
+               const QString (&footer)[3], bool rules)
+        : m_grid(grid), m_device(device), m_painter(painter), m_header(header), m_footer(footer), m_rules(rules)
     {
         GridModel *model = grid->gridModel();
         double gridWidth = 0;
@@ -91,7 +119,7 @@ public:
         GridModel *model = m_grid->gridModel();
         for (int row = 0; row < model->rowCount(); ++row) {
             const std::vector<PrintCell> cells = cellsOf([model, row](int c) { return model->text(row, c); }, m_body);
-            const double height = heightOf(cells, m_body, m_fitRows ? wrappedHeight(cells) : m_row);
+            const double height = heightOf(cells, m_row);
             if (!fits(height)) {
                 newPage();
                 writeTitles();
@@ -100,7 +128,7 @@ public:
         }
         for (int f = 0; f < m_grid->footerRowCount(); ++f) {
             const std::vector<PrintCell> cells = cellsOf([this, f](int c) { return m_grid->footerText(f, c); }, m_bold);
-            const double height = heightOf(cells, m_bold, m_row);
+            const double height = heightOf(cells, m_row);
             if (!fits(height))
                 newPage();
             writeRow(cells, m_bold, true, false, QColor(), height);
@@ -195,62 +223,47 @@ private:
         m_y += m_line / 4;
     }
 
-    // A title of several lines (a line break in it) gets a row as high as its lines.
+    // The titles, as high as the most lines one of them takes.
     void writeTitles()
     {
         GridModel *model = m_grid->gridModel();
         const auto titleOf = [model](int c) { return model->headerData(c, Qt::Horizontal).toString(); };
-        int lines = 1;
-        for (const PrintColumn &column : m_columns)
-            lines = std::max(lines, int(titleOf(column.column).count(QLatin1Char('\n'))) + 1);
-        writeRow(cellsOf(titleOf, m_bold), m_bold, true, true, QColor(),
-                 lines * QFontMetricsF(m_bold, m_device).height() + 2 * kCellPadding);
+        const std::vector<PrintCell> cells = cellsOf(titleOf, m_bold);
+        writeRow(cells, m_bold, true, true, QColor(), heightOf(cells, m_row));
     }
 
-    // The cells of a row; a number or a code fitted whole into its column.
+    // The cells of a row: a number or a code fitted whole into its column, another text broken
+    // into the lines the column needs.
     template<typename TextOf>
     std::vector<PrintCell> cellsOf(TextOf textOf, const QFont &font) const
     {
         std::vector<PrintCell> cells;
         for (const PrintColumn &column : m_columns) {
             PrintCell cell{textOf(column.column)};
+            const double room = column.width - 2 * kCellPadding;
             if (TextFit::mustPrintWhole(cell.text)) {
-                const TextFit::Fit fit = TextFit::fit(cell.text, font, font.pixelSize(), kSmallestPixels,
-                                                      column.width - 2 * kCellPadding, 0, column.number);
-                cell = {fit.lines.join(QLatin1Char('\n')), true, fit.size / font.pixelSize(), int(fit.lines.size())};
+                const TextFit::Fit fit = TextFit::fit(cell.text, font, font.pixelSize(), kSmallestPixels, room, 0, column.number);
+                const double scale = fit.size / font.pixelSize();
+                cell = {fit.lines.join(QLatin1Char('\n')), true, scale,
+                        fit.lines.size() * QFontMetricsF(font, m_device).height() * scale};
+            } else {
+                cell = wrapped(cell.text, font, m_device, room);
             }
             cells.push_back(cell);
         }
         return cells;
     }
 
-    // The height a row needs for the lines of its numbers and codes, at least the given one.
-    double heightOf(const std::vector<PrintCell> &cells, const QFont &font, double height) const
+    // The height a row needs for the lines of its cells, at least the given one.
+    static double heightOf(const std::vector<PrintCell> &cells, double height)
     {
-        const double line = QFontMetricsF(font, m_device).height();
-        for (const PrintCell &cell : cells) {
-            if (cell.whole && cell.lines > 1)
-                height = std::max(height, cell.lines * line * cell.scale + 2 * kCellPadding);
-        }
-        return height;
-    }
-
-    // The height a row needs with every cell's text wrapped within its column.
-    double wrappedHeight(const std::vector<PrintCell> &cells) const
-    {
-        const QFontMetricsF metrics(m_body, m_device);
-        double height = m_row;
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const QRectF room(0, 0, m_columns.at(i).width - 2 * kCellPadding, 1e6);
-            if (!cells.at(i).whole)
-                height = std::max(height, metrics.boundingRect(room, Qt::TextWordWrap, cells.at(i).text).height() + 2 * kCellPadding);
-        }
+        for (const PrintCell &cell : cells)
+            height = std::max(height, cell.height + 2 * kCellPadding);
         return height;
     }
 
     void writeRow(const std::vector<PrintCell> &cells, const QFont &font, bool shaded, bool centred, const QColor &ink, double height)
     {
-        const bool wrapped = m_fitRows && !shaded;
         m_painter.setFont(font);
         double x = 0;
         for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -274,12 +287,7 @@ private:
                                    printed.text);
                 m_painter.restore();
             } else {
-                QStringList lines = printed.text.split(QLatin1Char('\n'));
-                if (!wrapped) {
-                    for (QString &line : lines)
-                        line = QFontMetricsF(font, m_device).elidedText(line, Qt::ElideRight, inner.width());
-                }
-                m_painter.drawText(inner, alignment | (wrapped ? int(Qt::TextWordWrap) : 0), lines.join(QLatin1Char('\n')));
+                m_painter.drawText(inner, alignment, printed.text);
             }
             x += column.width;
         }
@@ -292,7 +300,6 @@ private:
     const QString (&m_header)[3];
     const QString (&m_footer)[3];
     bool m_rules;
-    bool m_fitRows;
     std::vector<PrintColumn> m_columns;
     QFont m_body;
     QFont m_bold;
@@ -339,7 +346,7 @@ int GridPrinter::render(DataGrid *grid, QPagedPaintDevice *device) const
     QPainter painter;
     if (!painter.begin(device))
         return 0;
-    PageWriter writer(grid, device, painter, m_header, m_footer, m_rules, m_fitRows);
+    PageWriter writer(grid, device, painter, m_header, m_footer, m_rules);
     const int pages = writer.write(m_beforeGrid, m_afterGrid);
     painter.end();
     return pages;

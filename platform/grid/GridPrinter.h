@@ -11,7 +11,8 @@ namespace qwn {
 class DataGrid;
 
 // Prints a grid's rows as they are shown (visible columns, titles, display formats, footers),
-// fitted to the page width. A window sets the page texts: the page header's left, centre and
+// fitted to the page width, every cell's text whole: a row is as high as the lines its texts
+// take within their columns. A window sets the page texts: the page header's left, centre and
 // right texts (the centre one is the title: the company name first, then the list's name), a
 // page footer, a text before the grid on the first page and one after it on the last. In every
 // text "&[Page]" becomes the page number and "%[Today]" the workstation's date. The texts stay
@@ -27,9 +28,6 @@ public:
     void setPageFooter(const QString &left, const QString &centre = QString(), const QString &right = QString());
     // A thin rule under the page header and one over the page footer (off by default).
     void setPageRules(bool on) { m_rules = on; }
-    // Rows as high as their texts need, each text wrapped within its column (off by default:
-    // one line per row, a text too long for its column cut short).
-    void setRowsFitContents(bool on) { m_fitRows = on; }
     void setBeforeGridText(const QString &text) { m_beforeGrid = text; }
     void setAfterGridText(const QString &text) { m_afterGrid = text; }
     QString pageHeaderLeft() const { return m_header[0]; }
@@ -53,7 +51,6 @@ private:
     QString m_beforeGrid;
     QString m_afterGrid;
     bool m_rules = false;
-    bool m_fitRows = false;
 };
 
 } // namespace qwn

@@ -61,8 +61,6 @@ TfrmChufangmanager::TfrmChufangmanager(const WindowContext &context, QWidget *pa
     m_registrationGrid = named<DataGrid>("DBGridEh1", page);
     setUpGrid(m_registrationGrid);
     m_registrationGrid->setDataSet(m_aQry);
-    // The registrations print whole: long names and addresses wrap within their rows.
-    m_registrationGrid->printer()->setRowsFitContents(true);
     m_registrationGrid->setColumns(
         {titled("SaleTime", "销售日期", 140), counted("cf_ID", "处方单号", 110), column("cf_source", "处方来源", 120),
          column("cf_date", "处方日期", 90, "yyyy-mm-dd"), column("Doctor", "医生姓名", 70), column("ExamineMan", "审核人", 70),

@@ -125,8 +125,8 @@ private Q_SLOTS:
     void pickListsOfferTheirTexts();
     void scrollingReadsOnlyTheRowsShown();
     void printedPages();
-    void printedRowsFitTheirTexts_data();
-    void printedRowsFitTheirTexts();
+    void printedTextsAreWhole_data();
+    void printedTextsAreWhole();
     void pdfToAnUnwritablePlace();
     void printedCharactersReadBack();
     void printedNumbersAndCodesAreWhole_data();
@@ -724,36 +724,41 @@ void TestDataGrid::printedPages()
     QVERIFY(!text.contains(QStringLiteral("编号"))); // the hidden column stays off the page
 }
 
-void TestDataGrid::printedRowsFitTheirTexts_data()
+void TestDataGrid::printedTextsAreWhole_data()
 {
-    QTest::addColumn<bool>("fit");
-    QTest::newRow("one line per row") << false;
-    QTest::newRow("rows fitted") << true;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::newRow("an address") << QStringLiteral("北京市海淀区中关村大街一号院二号楼三单元") << 60;
+    QTest::newRow("a drug name of 20 characters") << QStringLiteral("复方氨酚烷胺胶囊(感康)小儿氨酚黄那敏颗粒") << 80;
+    QTest::newRow("words and a word wider than its column")
+        << QStringLiteral("Amoxicillin and ClavulanatePotassiumDispersibleTablets") << 60;
 }
 
-// A title of two lines prints on two lines; a text longer than its column is cut short unless the
-// rows fit their texts, which wraps it whole within the column.
-void TestDataGrid::printedRowsFitTheirTexts()
+// A title of two lines prints on two lines; a text longer than its column is never cut short: it
+// takes as many lines within the column as it needs, and the row grows with it.
+void TestDataGrid::printedTextsAreWhole()
 {
-    QFETCH(bool, fit);
-    const QString address = QStringLiteral("北京市海淀区中关村大街一号院二号楼三单元");
+    QFETCH(QString, text);
+    QFETCH(int, width);
     ResultSet rs;
-    rs.columns = {{QStringLiteral("Address"), QStringLiteral("varchar(60)")}};
-    rs << QVariant(address);
+    rs.columns = {{QStringLiteral("Name"), QStringLiteral("varchar(100)")}};
+    rs << QVariant(text);
     m_dataSet->setData(rs);
-    m_grid->setColumns({{QStringLiteral("Address"), QStringLiteral("取消销售\n地址"), 60}});
-    m_grid->printer()->setRowsFitContents(fit);
-    const QString path = m_dir.filePath(QStringLiteral("fitted.pdf"));
+    m_grid->setColumns({{QStringLiteral("Name"), QStringLiteral("取消销售\n地址"), width}});
+    const QString path = m_dir.filePath(QStringLiteral("whole.pdf"));
     QVERIFY(m_grid->printer()->savePdf(m_grid.get(), path));
     QProcess pdftotext;
     pdftotext.start(QStringLiteral(PDFTOTEXT), {path, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished());
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QVERIFY2(lines.contains(QStringLiteral("取消销售")) && lines.contains(QStringLiteral("地址")), qPrintable(text));
-    QString joined = text;
+    const QString read = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QStringList lines = read.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.contains(QStringLiteral("取消销售")) && lines.contains(QStringLiteral("地址")), qPrintable(read));
+    QString joined = read;
     joined.remove(QRegularExpression(QStringLiteral("\\s")));
-    QCOMPARE(joined.contains(address), fit);
+    QString whole = text;
+    whole.remove(QLatin1Char(' '));
+    QVERIFY2(joined.contains(whole), qPrintable(read));
+    QVERIFY2(!read.contains(QChar(0x2026)) && !read.contains(QStringLiteral("...")), qPrintable(read));
 }
 
 void TestDataGrid::pdfToAnUnwritablePlace()

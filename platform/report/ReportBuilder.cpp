@@ -1,10 +1,14 @@
 #include "platform/report/ReportBuilder.h"
 
 #include "os/AppPath.h"
+#include "os/TextFit.h"
+#include "platform/report/ReportPainter.h"
 #include "platform/report/ReportValue.h"
 
 #include <QDate>
 #include <QTime>
+
+#include <algorithm>
 
 namespace qwn {
 
@@ -223,23 +227,55 @@ private:
     }
 
     // A band that does not fit below what is printed goes whole to the next page; one taller
-    // than a whole page is printed cut off rather than holding the report up.
-    void printBand(const ReportBand &band)
+    // than a whole page is printed cut off rather than holding the report up. The bands of the
+    // records (the master data and its children) grow to print every text whole.
+    void printBand(const ReportBand &band, bool record = false)
     {
         const bool pageBand = band.kind == ReportBand::Kind::PageHeader || band.kind == ReportBand::Kind::ReportTitle
             || band.kind == ReportBand::Kind::ColumnHeader;
-        if (!pageBand && m_y + band.height > m_bottom + 1e-9 && m_y > m_bodyStart + 1e-9) {
+        record = record || band.kind == ReportBand::Kind::MasterData;
+        const double growth = record ? growthOf(band) : 0;
+        if (!pageBand && m_y + band.height + growth > m_bottom + 1e-9 && m_y > m_bodyStart + 1e-9) {
             finishPage();
             startPage();
         }
-        place(band);
+        place(band, record, growth);
         for (const ReportBand &child : band.children)
-            printBand(child);
+            printBand(child, record);
     }
 
-    void place(const ReportBand &band)
+    // A text of more lines than its rect holds: the lines, and the height they need in mm. A
+    // number or a code is fitted whole into its rect by the painter instead.
+    static QStringList overflowing(const QString &text, const ReportObject &object, double *height)
+    {
+        *height = 0;
+        if (text.isEmpty() || TextFit::mustPrintWhole(text))
+            return {};
+        QStringList lines = ReportPainter::textLines(text, object.font, object.rect.width(), height);
+        if (lines.size() < 2)
+            lines.clear();
+        return lines;
+    }
+
+    // How much taller than its height a record's band prints so that its texts are whole.
+    double growthOf(const ReportBand &band)
+    {
+        double growth = 0;
+        for (const ReportObject &object : band.objects) {
+            double height = 0;
+            if (object.kind == ReportObject::Kind::Text && !overflowing(text(object), object, &height).isEmpty())
+                growth = std::max(growth, object.rect.top() + height - band.height);
+        }
+        return growth;
+    }
+
+    // Places the band's objects. In a record's band a text of several lines is placed as its
+    // lines in a rect as high as they need, and what reaches the band's foot grows with the band,
+    // so that the cells of a row keep their frames side by side.
+    void place(const ReportBand &band, bool record = false, double growth = 0)
     {
         const QPointF origin(m_layout.margins.left(), m_y);
+        const auto atFoot = [&band](double y) { return y >= band.height - 1e-6; };
         for (const ReportObject &object : band.objects) {
             PreparedItem item;
             item.kind = object.kind;
@@ -251,16 +287,34 @@ private:
             item.lineWidth = object.lineWidth;
             item.wrap = object.wrap;
             item.number = !object.numberFormat.isEmpty();
-            if (object.kind == ReportObject::Kind::Text)
+            if (object.kind == ReportObject::Kind::Text) {
                 item.text = text(object);
+                double height = 0;
+                const QStringList lines = record ? overflowing(item.text, object, &height) : QStringList();
+                if (!lines.isEmpty()) {
+                    item.text = lines.join(QLatin1Char('\n'));
+                    item.wrap = false;
+                    item.rect.setHeight(std::max(item.rect.height(), height));
+                }
+            }
             if (object.kind == ReportObject::Kind::Picture) {
                 item.image = picture(object.file);
                 if (item.image.isNull())
                     continue;
             }
+            if (growth > 0) {
+                if (object.kind == ReportObject::Kind::Line) {
+                    if (atFoot(object.line.y1()))
+                        item.line.setP1(item.line.p1() + QPointF(0, growth));
+                    if (atFoot(object.line.y2()))
+                        item.line.setP2(item.line.p2() + QPointF(0, growth));
+                } else if (object.kind != ReportObject::Kind::Picture && atFoot(object.rect.bottom())) {
+                    item.rect.setBottom(origin.y() + band.height + growth);
+                }
+            }
             m_page.append(item);
         }
-        m_y += band.height;
+        m_y += band.height + growth;
     }
 
     QString text(const ReportObject &object)

@@ -5,7 +5,9 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
+class QFont;
 class QPainter;
 class QPrinter;
 
@@ -20,6 +22,12 @@ public:
     static ReportResult exportPdf(const PreparedReport &report, const QString &path);
     // Every page, one copy, on the printer as it is set up.
     static ReportResult print(const PreparedReport &report, QPrinter &printer);
+
+    // The lines a text prints on in a text rect widthMm wide in the font: broken at word
+    // boundaries (between any two Chinese characters) where it can, anywhere within a word wider
+    // than the rect; and the height in mm a rect needs to hold them. Drawn as these lines, the
+    // text is whole on every device.
+    static QStringList textLines(const QString &text, const QFont &font, double widthMm, double *heightMm);
 };
 
 } // namespace qwn

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace qwn;
@@ -22,10 +23,12 @@ private Q_SLOTS:
     void pages();
     void printedNumber_data();
     void printedNumber();
-    void aMissingTemplatePrintsNothing();
+    void longNamesPrintWhole();
+    void aMissingTemplatePrintsNothing(); // last: it takes the template away
 
 private:
-    QString postBill(int lines, bool purchase);
+    // Posts a bill of that many lines of the drug (0: 阿莫西林胶囊); its number.
+    QString postBill(int lines, bool purchase, int drug = 0);
 
     std::unique_ptr<test::AccountSetFixture> m_set;
     int m_supplier = 0;
@@ -47,7 +50,7 @@ void TestPurchaseListPrint::initTestCase()
     m_drug = c.query(QStringLiteral("UserQry"), QStringLiteral("select max(Drug_ID) from DrugInfo")).value(0, 0).toInt();
 }
 
-QString TestPurchaseListPrint::postBill(int lines, bool purchase)
+QString TestPurchaseListPrint::postBill(int lines, bool purchase, int drug)
 {
     StockInBill bill;
     bill.purchase = purchase;
@@ -65,7 +68,7 @@ QString TestPurchaseListPrint::postBill(int lines, bool purchase)
                  {DrugNo, QStringLiteral("0001")}, {ValidTime, QStringLiteral("20991231")}, {PasselNo, QStringLiteral("P%1").arg(i)},
                  {Quantity, QStringLiteral("2")}, {Price, QStringLiteral("10")}, {Amount, QStringLiteral("20")}, {TaxRate, QStringLiteral("13")},
                  {TaxPrice, QStringLiteral("11.3")}, {Retail, QStringLiteral("25")}, {Trade, QStringLiteral("22")}, {Member, QStringLiteral("23")},
-                 {Quality, QStringLiteral("合格")}, {DrugId, QString::number(m_drug)}})
+                 {Quality, QStringLiteral("合格")}, {DrugId, QString::number(drug != 0 ? drug : m_drug)}})
             line.setCell(column, text);
         bill.lines << line;
     }
@@ -142,6 +145,46 @@ void TestPurchaseListPrint::aMissingTemplatePrintsNothing()
     QVERIFY(QFile::remove(Report::templatePath(QString::fromUtf8(kPurchaseListTemplate))));
     PurchaseListPrint print({&rows, QStringLiteral("采购清单"), QStringLiteral("UserName"), QString(), QString(), QString(), false, 7});
     QVERIFY(!print.prepare());
+}
+
+// A drug name and a manufacturer longer than their cells print whole, on more lines of a taller
+// row, where they were cut at the cell's edge.
+void TestPurchaseListPrint::longNamesPrintWhole()
+{
+    const QString name = QStringLiteral("复方氨酚烷胺胶囊(感康)小儿氨酚黄那敏颗粒");
+    const QString maker = QStringLiteral("吉林省吴太感康药业有限公司长春制药分厂");
+    SocketConnection &c = m_set->connection();
+    c.execute(QStringLiteral("CommandQry"), QStringLiteral("insert into DrugInfo (DrugNo, DrugName, DrugSpec, DrugUnit, Manufacturer, ShlV) "
+                                                           "values ('0002', %1, '10粒', '盒', %2, 13)")
+                                                .arg(Sql::text(name).text(), Sql::text(maker).text()));
+    const int drug = c.query(QStringLiteral("UserQry"), QStringLiteral("select max(Drug_ID) from DrugInfo")).value(0, 0).toInt();
+    const QString number = postBill(2, true, drug);
+    ClientDataSet rows(&m_set->connection(), QStringLiteral("UserQry"));
+    rows.setCommandText(QStringLiteral("select * from viewStockNote where Instock_ID=") + Sql::text(number).text());
+    rows.open();
+    for (const int maxRow : {7, 1}) { // the one-page layout and the other
+        PurchaseListPrint print({&rows, QStringLiteral("采购清单"), QStringLiteral("UserName"), QString(), QString(), QString(), false, maxRow});
+        QVERIFY(print.prepare());
+        QVERIFY(print.report().prepare());
+        const PreparedPage page = print.report().prepared().pages.at(0); // a copy: the export prepares again
+        QStringList printed;
+        for (const PreparedItem &item : page)
+            printed << QString(item.text).remove(QLatin1Char('\n'));
+        QCOMPARE(printed.count(name), 2);
+        QCOMPARE(printed.count(maker), 2);
+        const QString pdf = m_set->home().path() + QStringLiteral("long.pdf");
+        QVERIFY(print.report().exportPdf(pdf).ok());
+        QString text = test::pdfText(pdf);
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        // Each line the name and the maker print on is read from the PDF.
+        for (const PreparedItem &item : page) {
+            const QString whole = QString(item.text).remove(QLatin1Char('\n'));
+            if (whole != name && whole != maker)
+                continue;
+            for (const QString &line : item.text.split(QLatin1Char('\n')))
+                QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + text));
+        }
+    }
 }
 
 QTEST_MAIN(TestPurchaseListPrint)

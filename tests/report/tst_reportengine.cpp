@@ -135,6 +135,7 @@ private Q_SLOTS:
     void registeredFunctionGetsNumberText();
     void pdfTextIsWhatWasPrinted_data();
     void pdfTextIsWhatWasPrinted();
+    void recordTextsPrintWhole();
 };
 
 void TestReportEngine::initTestCase()
@@ -448,6 +449,54 @@ void TestReportEngine::pdfTextIsWhatWasPrinted()
     QVERIFY2(written, qPrintable(written.error()));
     const QString difference = test::firstDifference(test::pdfText(pdf), text);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// A record's text too long for its cell prints whole on more lines, its row growing with it and
+// the row's other cells and frames with the row; a page band's text stays as its rect holds it.
+void TestReportEngine::recordTextsPrintWhole()
+{
+    const QString name = QStringLiteral("复方氨酚烷胺胶囊(感康)小儿氨酚黄那敏颗粒");
+    test::TestAppPath home;
+    Report report;
+    QVERIFY(report.loadFromText(QStringLiteral(
+        "[report]\npaper = 100 100\nmargins = 0 0 0 0\nfont = , 8\n"
+        "[band reportTitle]\nheight = 6\n[text]\nrect = 0 0 20 6\ntext = 标题很长很长很长很长很长很长很长\nwrap = no\n"
+        "[band masterData]\nheight = 6\ndataset = d\n"
+        "[text]\nrect = 0 0 30 6\ntext = [d.\"名称\"]\nframe = all\nwrap = no\n"
+        "[text]\nrect = 30 0 15 6\ntext = [d.\"数量\"]\nframe = all\nalign = right\n"
+        "[frame]\nrect = 0 0 45 6\n")));
+    UserDataSet rows({QStringLiteral("名称"), QStringLiteral("数量")});
+    rows.appendRow({name, 2});
+    rows.appendRow({QStringLiteral("维C"), 3});
+    report.setDataSource(QStringLiteral("d"), &rows);
+    const ReportResult prepared = report.prepare();
+    QVERIFY2(prepared, qPrintable(prepared.error()));
+    const PreparedPage page = report.prepared().pages.at(0); // a copy: the export prepares again
+    QCOMPARE(page.size(), 7);
+    const PreparedItem &title = page.at(0);
+    QCOMPARE(title.text, QStringLiteral("标题很长很长很长很长很长很长很长"));
+    QCOMPARE(title.rect.height(), 6.0);
+    // The first row: the name on more lines, the row taller, its cells and frame as tall.
+    const PreparedItem &cell = page.at(1);
+    QVERIFY2(cell.text.count(QLatin1Char('\n')) >= 1, qPrintable(cell.text));
+    QCOMPARE(QString(cell.text).remove(QLatin1Char('\n')), name);
+    QVERIFY(cell.rect.height() > 6.0);
+    QCOMPARE(page.at(2).rect.bottom(), cell.rect.bottom());
+    QCOMPARE(page.at(3).rect.bottom(), cell.rect.bottom());
+    // The second row starts below it, as high as the band.
+    QCOMPARE(page.at(4).text, QStringLiteral("维C"));
+    QCOMPARE(page.at(4).rect.top(), cell.rect.bottom());
+    QCOMPARE(page.at(4).rect.height(), 6.0);
+
+    const QString pdf = home.path() + QStringLiteral("whole.pdf");
+    const ReportResult written = report.exportPdf(pdf);
+    QVERIFY2(written, qPrintable(written.error()));
+    const QString text = test::pdfText(pdf);
+    qsizetype at = 0;
+    for (const QString &line : cell.text.split(QLatin1Char('\n'))) {
+        at = text.indexOf(line, at);
+        QVERIFY2(at >= 0, qPrintable(line + QStringLiteral(" not in order in:\n") + text));
+    }
 }
 
 QTEST_MAIN(TestReportEngine)

@@ -12,6 +12,9 @@ namespace qwn {
 // seldom the order of the file. The pages are the system's cache, which it gives up for other work
 // as it needs them; the process holds none of them. A file moved over the set (a restore) is
 // another file, read again at its first open.
-void readSetAhead(const QString &path, qint64 bytes);
+// The file is opened through SQLite's file system `fileSystem`, as the sessions open it: the
+// process holds the set's locks, and closing a descriptor of the file that SQLite does not know
+// of would drop them all, letting another program write the set under the sessions.
+void readSetAhead(const QString &path, const char *fileSystem, qint64 bytes);
 
 } // namespace qwn

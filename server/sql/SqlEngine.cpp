@@ -258,9 +258,11 @@ void SqlEngine::configureProcess()
 // otherwise locks and unlocks a slot of the index file with a system call on the one descriptor
 // that the sessions' threads share, where eight clients' lookups queued (raw SQLite behind
 // sockets in one program: 50,000-93,000 lookups a second, 244,000-262,000 so held).
-// Another program that opens a set the server has open is refused as busy. Master stays as SQLite
-// opens any file: every hello opens it, and a disk without room shows there first (its index file
-// cannot be written).
+// Another program that opens a set the server has open is refused as busy, for as long as the
+// process has the file open through SQLite: the process's locks on a file go with the close of
+// any of its descriptors of the file, so nothing opens one past SQLite's file system. Master stays
+// as SQLite opens any file: every hello opens it, and a disk without room shows there first (its
+// index file cannot be written).
 const char *SqlEngine::fileSystemFor(const QString &path)
 {
     return QFileInfo(path).completeBaseName().compare(QLatin1StringView("master"), Qt::CaseInsensitive) == 0 ? "unix" : "unix-excl";
@@ -337,7 +339,7 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
     setGuarded(m_guarded);
     // As far as the memory map reaches, the set's pages go into the system's cache off the
     // requests' path, from the first open of the day on (see SetReadAhead.h).
-    readSetAhead(path, m_sizing.mmapBytes);
+    readSetAhead(path, fileSystemFor(path), m_sizing.mmapBytes);
 }
 
 // The actions client SQL may take. Anything else (ATTACH, pragmas, virtual tables, a new action

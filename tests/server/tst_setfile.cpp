@@ -1,0 +1,145 @@
+// An account set's file belongs to the server program that has it open: another program that opens
+// the file is refused for as long as a session has the set open, whatever the server did with the
+// set meanwhile; every bill the server acknowledged is in the set afterwards, and the set is intact.
+#include "data/SocketConnection.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TestAppPath.h"
+#include "tests/support/TestLogon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace qwn;
+
+namespace {
+
+// What another program made of the set's file: "done", "busy" or "failed: ...".
+QString otherProgram(const QString &file, const char *what)
+{
+    QProcess other;
+    other.start(QStringLiteral(OTHERSQLITE_EXE), {file, QLatin1String(what)});
+    if (!other.waitForFinished(60000))
+        return QStringLiteral("did not finish");
+    return QString::fromUtf8(other.readAllStandardOutput()).trimmed();
+}
+
+// Read as a user's SQLite tool reads it once the server is gone: "<check> <bills> <stranger's tables>".
+QString setAfterwards(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const auto scalar = [db](const char *sql) {
+        sqlite3_stmt *stmt = nullptr;
+        QString value = QStringLiteral("(%1)").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return value;
+    };
+    const QString text = scalar("pragma quick_check") + u' ' + scalar("select count(*) from bills") + u' '
+                       + scalar("select count(*) from sqlite_schema where name = 'stranger'");
+    sqlite3_close(db);
+    return text;
+}
+
+} // namespace
+
+class TestSetFile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void anotherProgramIsRefused_data();
+    void anotherProgramIsRefused();
+
+private:
+    std::unique_ptr<SocketConnection> connect(const test::ServerProcess &server);
+    // Posts bills one request each; every one the server answered is acknowledged.
+    void post(SocketConnection &c, int count);
+    QString setFile() const { return QDir(m_home->dataFolder()).filePath(QStringLiteral("seta.db")); }
+
+    std::unique_ptr<test::TestAppPath> m_home;
+    std::unique_ptr<test::ServerProcess> m_server;
+    int m_acknowledged = 0;
+};
+
+void TestSetFile::init()
+{
+    m_home = std::make_unique<test::TestAppPath>();
+    m_home->addEmptyDatabase(QStringLiteral("SetA"));
+    m_server = std::make_unique<test::ServerProcess>();
+    QString output;
+    QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
+    m_acknowledged = 0;
+}
+
+void TestSetFile::cleanup()
+{
+    m_server.reset();
+    m_home.reset();
+}
+
+std::unique_ptr<SocketConnection> TestSetFile::connect(const test::ServerProcess &server)
+{
+    auto c = std::make_unique<SocketConnection>();
+    server.connect(*c);
+    test::logOnDatabaseLogin(*c);
+    return c;
+}
+
+void TestSetFile::post(SocketConnection &c, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into bills (amount) values (%1)").arg(m_acknowledged + 1));
+        ++m_acknowledged;
+    }
+}
+
+void TestSetFile::anotherProgramIsRefused_data()
+{
+    // What the server did with the set before the other program came, on the session that keeps
+    // the set open; then, where asked, a second session opened the set and left it.
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("sessionLeft");
+    QTest::newRow("the first open of the day") << QStringList() << false;
+    QTest::newRow("the first list") << QStringList{QStringLiteral("select * from bills")} << false;
+    QTest::newRow("a backup") << QStringList{QStringLiteral("backup database SetA to disk='seta.bak'")} << false;
+    QTest::newRow("the log clean-up") << QStringList{QStringLiteral("backup log SetA with truncate_only")} << false;
+    QTest::newRow("a second session came and left") << QStringList() << true;
+}
+
+void TestSetFile::anotherProgramIsRefused()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, sessionLeft);
+    auto c = connect(*m_server);
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("create table bills (id integer primary key, amount int)"));
+    post(*c, 5);
+    for (const QString &statement : statements) {
+        if (statement.startsWith(QLatin1String("select")))
+            c->query(QStringLiteral("UserQry"), statement);
+        else
+            c->execute(QStringLiteral("UserQry"), statement);
+    }
+    if (sessionLeft) {
+        auto other = connect(*m_server);
+        other->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
+        QCOMPARE(other->query(QStringLiteral("UserQry"), QStringLiteral("select count(*) from bills")).value(0, 0).toInt(), 5);
+        other->execute(QStringLiteral("UserQry"), QStringLiteral("Use master"));
+    }
+
+    QCOMPARE(otherProgram(setFile(), "read"), QStringLiteral("busy"));
+    QCOMPARE(otherProgram(setFile(), "write"), QStringLiteral("busy"));
+    post(*c, 20);
+    m_server->stop(); // killed, as a power cut would stop it
+    QCOMPARE(setAfterwards(setFile()), QStringLiteral("ok 25 0"));
+}
+
+QTEST_GUILESS_MAIN(TestSetFile)
+#include "tst_setfile.moc"

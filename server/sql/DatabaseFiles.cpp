@@ -26,6 +26,8 @@ public:
     Handle(const QString &path, int flags)
     {
         SqlEngine::configureProcess();
+        if (flags & SQLITE_OPEN_READWRITE)
+            SqlEngine::refuseSecondName(path);
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, SqlEngine::fileSystemFor(path)) != SQLITE_OK) {
             const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
             sqlite3_close(m_db);

@@ -6,6 +6,8 @@
 #include "server/sql/SqliteHeap.h"
 #include "server/sql/StatementSplitter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QRegularExpression>
@@ -18,6 +20,7 @@
 #include <climits>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace qwn {
 
@@ -253,6 +256,12 @@ void SqlEngine::configureProcess()
     Q_UNUSED(configured);
 }
 
+namespace {
+
+constexpr char kHeldFileSystem[] = "unix-excl";
+
+} // namespace
+
 // An account set is held by the process for itself (one server at a time uses a data folder)
 // and its log's index kept in the process's own memory: every read transaction of every session
 // otherwise locks and unlocks a slot of the index file with a system call on the one descriptor
@@ -265,7 +274,25 @@ void SqlEngine::configureProcess()
 // index file cannot be written).
 const char *SqlEngine::fileSystemFor(const QString &path)
 {
-    return QFileInfo(path).completeBaseName().compare(QLatin1StringView("master"), Qt::CaseInsensitive) == 0 ? "unix" : "unix-excl";
+    return QFileInfo(path).completeBaseName().compare(QLatin1StringView("master"), Qt::CaseInsensitive) == 0 ? "unix" : kHeldFileSystem;
+}
+
+// SQLite names a set's log after the name the set is opened under. Were a set's file written
+// under two names (a hard link, say in the data folder of a second server), each name would have
+// a log of its own: what one server committed into its log, and had not yet moved into the file
+// when it stopped, would be missed under the other name and later played over the other's work.
+// A symbolic link is no second name: SQLite opens the file it points at, under that file's name.
+void SqlEngine::refuseSecondName(const QString &path)
+{
+    struct stat seen;
+    if (std::strcmp(fileSystemFor(path), kHeldFileSystem) != 0 || ::stat(QFile::encodeName(path).constData(), &seen) != 0
+        || !S_ISREG(seen.st_mode) || seen.st_nlink <= 1)
+        return;
+    throw SqlError(QStringLiteral("帐套文件另有名字（硬链接），服务器不打开它\nthe database file %1 has %2 names (hard links): an account "
+                                  "set is written under one name only; remove its other names")
+                       .arg(QDir::toNativeSeparators(path))
+                       .arg(seen.st_nlink),
+                   QString());
 }
 
 void SqlEngine::setHeapLimit(qint64 bytes)
@@ -300,6 +327,7 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
 {
     configureProcess();
     close();
+    refuseSecondName(path);
     // URI names reach only master's attachment (attachMaster); a path is never one.
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     sqlite3 *db = nullptr;

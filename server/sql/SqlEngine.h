@@ -41,6 +41,9 @@ public:
     // SQLite's file system for a database file: every connection of the process to one file opens
     // it through the same one.
     static const char *fileSystemFor(const QString &path);
+    // Throws SqlError for an account set's file that has another name (a hard link): such a file
+    // is not written. Every open of a set for writing checks it first.
+    static void refuseSecondName(const QString &path);
     // The most memory SQLite may hold in this process, all connections together (0: no limit).
     static void setHeapLimit(qint64 bytes);
     static qint64 heapLimit();

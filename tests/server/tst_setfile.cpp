@@ -1,6 +1,8 @@
 // An account set's file belongs to the server program that has it open: another program that opens
-// the file is refused for as long as a session has the set open, whatever the server did with the
-// set meanwhile; every bill the server acknowledged is in the set afterwards, and the set is intact.
+// the file, or a second server that reaches it under another name, is refused for as long as a
+// session has the set open, whatever the server did with the set meanwhile; every bill the server
+// acknowledged is in the set afterwards, and the set is intact.
+#include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
@@ -9,9 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <unistd.h>
 
 using namespace qwn;
 
@@ -56,6 +61,8 @@ private Q_SLOTS:
     void cleanup();
     void anotherProgramIsRefused_data();
     void anotherProgramIsRefused();
+    void secondServerUnderAnotherName_data();
+    void secondServerUnderAnotherName();
 
 private:
     std::unique_ptr<SocketConnection> connect(const test::ServerProcess &server);
@@ -139,6 +146,63 @@ void TestSetFile::anotherProgramIsRefused()
     post(*c, 20);
     m_server->stop(); // killed, as a power cut would stop it
     QCOMPARE(setAfterwards(setFile()), QStringLiteral("ok 25 0"));
+}
+
+void TestSetFile::secondServerUnderAnotherName_data()
+{
+    QTest::addColumn<bool>("hardLink");
+    QTest::addColumn<bool>("firstLeft"); // the first server's sessions have left the set
+    QTest::addColumn<QString>("refusal"); // none: the second server may write the set
+    QTest::newRow("a hard link, the set open") << true << false << QStringLiteral("hard links");
+    QTest::newRow("a hard link, the set left") << true << true << QStringLiteral("hard links");
+    QTest::newRow("a symbolic link, the set open") << false << false << QStringLiteral("busy");
+    // The second server writes through the link into the log beside the file itself, which the
+    // first finds there when it opens the set again after the second was killed.
+    QTest::newRow("a symbolic link, the set left") << false << true << QString();
+}
+
+// A second server, on a data folder of its own, whose set is another name of the first server's
+// set file.
+void TestSetFile::secondServerUnderAnotherName()
+{
+    QFETCH(bool, hardLink);
+    QFETCH(bool, firstLeft);
+    QFETCH(QString, refusal);
+    auto c = connect(*m_server);
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("create table bills (id integer primary key, amount int)"));
+    post(*c, 5);
+    if (firstLeft)
+        c->execute(QStringLiteral("UserQry"), QStringLiteral("Use master"));
+
+    QTemporaryDir folder;
+    test::installDatabaseLogin(folder.path());
+    const QString otherName = folder.filePath(QStringLiteral("seta.db"));
+    if (hardLink)
+        QCOMPARE(::link(QFile::encodeName(setFile()).constData(), QFile::encodeName(otherName).constData()), 0);
+    else
+        QVERIFY(QFile::link(setFile(), otherName));
+    test::ServerProcess second;
+    QString output;
+    QVERIFY2(second.start(folder.path(), &output), qPrintable(output));
+    auto d = connect(second);
+    try {
+        d->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
+        post(*d, 1);
+        QVERIFY2(refusal.isEmpty(), "the second server wrote the set");
+    } catch (const DataError &e) {
+        QVERIFY2(!refusal.isEmpty() && e.message().contains(refusal), qPrintable(e.message()));
+    }
+    if (!firstLeft)
+        QCOMPARE(otherProgram(otherName, "write"), QStringLiteral("busy"));
+    second.stop();
+    // The other name goes: the first server, too, opens a set again only once no hard link is left.
+    QVERIFY(QFile::remove(otherName));
+    if (firstLeft)
+        c->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
+    post(*c, 20);
+    m_server->stop();
+    QCOMPARE(setAfterwards(setFile()), QStringLiteral("ok %1 0").arg(m_acknowledged));
 }
 
 QTEST_GUILESS_MAIN(TestSetFile)

@@ -918,7 +918,7 @@ void TestHostileClients::fullDiskIsRefusedAtTheHello()
 {
     // This server lives on with a failed write, as it would on a full disk.
     m_server->stop();
-    m_server->process().setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_IGN); });
+    m_server->setChildSetUp([] { std::signal(SIGXFSZ, SIG_IGN); });
     QString output;
     QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
     auto normal = connect(QStringLiteral("SetA")); // in its set: nothing holds master open

@@ -3,6 +3,10 @@
 
 #include <QRegularExpression>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace qwn::test {
 
 ServerProcess::~ServerProcess()
@@ -18,6 +22,16 @@ void ServerProcess::connect(SocketConnection &client) const
 
 bool ServerProcess::start(const QString &dataFolder, QString *output, const QStringList &options)
 {
+    // The server ends with the test, however the test ends (stopped, crashed, killed or gone
+    // without stopping it): the kernel kills it once the thread that started it has ended, and a
+    // server whose test had ended before it could ask for that ends at once.
+    const pid_t test = ::getpid();
+    m_process.setChildProcessModifier([test, setUp = m_childSetUp] {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != test)
+            ::_exit(127);
+        if (setUp)
+            setUp();
+    });
     m_process.setProgram(m_program);
     m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataFolder} + options);
     m_process.start();

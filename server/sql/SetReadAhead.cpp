@@ -31,11 +31,15 @@ constexpr sqlite3_int64 kStep = 16 << 20;
 class SetFile
 {
 public:
-    SetFile(sqlite3_vfs *vfs, const QByteArray &path)
-        : m_name(sqlite3_create_filename(path.constData(), "", "", 0, nullptr)),
-          m_storage(std::make_unique<char[]>(size_t(vfs->szOsFile)))
+    SetFile(sqlite3_vfs *vfs, const QByteArray &path) : m_storage(std::make_unique<char[]>(size_t(vfs->szOsFile)))
     {
         m_file = reinterpret_cast<sqlite3_file *>(m_storage.get());
+        // The name a connection opens: a link's target (the file system opens no link itself, and
+        // says it followed one with a code of its own beside SQLITE_OK).
+        QByteArray full(vfs->mxPathname + 1, '\0');
+        if ((vfs->xFullPathname(vfs, path.constData(), int(full.size()), full.data()) & 0xff) != SQLITE_OK)
+            return;
+        m_name = sqlite3_create_filename(full.constData(), "", "", 0, nullptr);
         if (m_name)
             vfs->xOpen(vfs, m_name, m_file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, nullptr);
     }
@@ -71,7 +75,7 @@ public:
     }
 
 private:
-    sqlite3_filename m_name;
+    sqlite3_filename m_name = nullptr;
     std::unique_ptr<char[]> m_storage;
     sqlite3_file *m_file = nullptr;
 };

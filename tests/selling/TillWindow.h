@@ -196,4 +196,16 @@ struct LoggingCompanion
 };
 #endif
 
+// The values sent to the customer display of one kind (CustomerDisplay::kChange, ...), in the order sent.
+inline QStringList displayed(const QByteArray &bytes, char kind)
+{
+    QStringList values;
+    const QByteArray marker = QByteArray("\x1bs") + kind + "\x1bQA";
+    for (qsizetype at = bytes.indexOf(marker); at >= 0; at = bytes.indexOf(marker, at + 1)) {
+        const qsizetype from = at + marker.size();
+        values << QString::fromLatin1(bytes.mid(from, bytes.indexOf('\r', from) - from));
+    }
+    return values;
+}
+
 } // namespace qwn::test

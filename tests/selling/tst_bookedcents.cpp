@@ -90,18 +90,6 @@ QString sumOf(const QStringList &amounts)
     return money::text(sum);
 }
 
-// The values sent to the customer display, by kind, in the order sent.
-QStringList displayed(const QByteArray &bytes, char kind)
-{
-    QStringList values;
-    const QByteArray marker = QByteArray("\x1bs") + kind + "\x1bQA";
-    for (qsizetype at = bytes.indexOf(marker); at >= 0; at = bytes.indexOf(marker, at + 1)) {
-        const qsizetype from = at + marker.size();
-        values << QString::fromLatin1(bytes.mid(from, bytes.indexOf('\r', from) - from));
-    }
-    return values;
-}
-
 // The receipt printer's lines after the drawer's kick.
 QStringList printedLines(const QByteArray &bytes)
 {
@@ -229,8 +217,8 @@ void TestBookedCents::theSameCentEverywhere()
     // whatever the cashier does next.
     QVERIFY(QTest::qWaitFor([] { return !CustomerDisplay::held()->busy(); }, 60000));
     const QByteArray shown = display.received();
-    QCOMPARE(displayed(shown, '2').constLast(), due);
-    QCOMPARE(displayed(shown, '4').constLast(), change);
+    QCOMPARE(test::displayed(shown, '2').constLast(), due);
+    QCOMPARE(test::displayed(shown, '4').constLast(), change);
     const QString spoken = QStringLiteral("2224 请付款%1元\n2225 收您%2元，找您%3元，谢谢惠顾\n").arg(due, money::text(cash.toDouble()), change);
     QCOMPARE(companion.heardAsMany(spoken), spoken);
 

@@ -385,22 +385,6 @@ void TestRetailWindow::dueAndChangeAsShownAndPosted()
     QCOMPARE(posted.value(0, 3).toDouble(), change.toDouble());
 }
 
-namespace {
-
-// The values sent to the customer display of one kind, in the order sent.
-QStringList displayed(const QByteArray &bytes, char kind)
-{
-    QStringList values;
-    const QByteArray marker = QByteArray("\x1bs") + kind + "\x1bQA";
-    for (qsizetype at = bytes.indexOf(marker); at >= 0; at = bytes.indexOf(marker, at + 1)) {
-        const qsizetype from = at + marker.size();
-        values << QString::fromLatin1(bytes.mid(from, bytes.indexOf('\r', from) - from));
-    }
-    return values;
-}
-
-} // namespace
-
 // The change box, the large 找 label and the customer display's change show the change as the
 // checkout books it, to the cent with two decimals, whatever the binary difference of cash and due.
 void TestRetailWindow::changeToTheCent_data()
@@ -439,7 +423,7 @@ void TestRetailWindow::changeToTheCent()
     QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
     QCOMPARE(till.child<QLabel>("lZHAO")->text(), change);
     QVERIFY(QTest::qWaitFor([] { return !CustomerDisplay::held()->busy(); }, 60000));
-    QCOMPARE(displayed(display.received(), CustomerDisplay::kChange).constLast(), change);
+    QCOMPARE(test::displayed(display.received(), CustomerDisplay::kChange).constLast(), change);
 }
 
 namespace {

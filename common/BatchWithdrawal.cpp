@@ -23,19 +23,38 @@ void BatchWithdrawal::take(int stockId, double quantity)
     m_taken[stockId] += quantity;
 }
 
+QHash<int, BatchWithdrawal::Batch> BatchWithdrawal::read(SocketConnection &connection, const QString &provider) const
+{
+    QHash<int, Batch> batches;
+    if (m_batches.isEmpty())
+        return batches;
+    QList<Sql> keys;
+    for (int stockId : m_batches)
+        keys << Sql::key(stockId);
+    const ResultSet rows = connection.query(
+        provider, Sql("select Stock.Stock_ID, Stock.InStockTotal, DrugInfo.DrugName, Stock.PasselNO from Stock left outer join DrugInfo on "
+                      "Stock.Drug_ID=DrugInfo.Drug_ID where Stock.Stock_ID in (")
+                      + Sql::join(keys, ",") + ")");
+    for (int r = 0; r < rows.rowCount(); ++r)
+        batches.insert(rows.value(r, 0).toInt(),
+                       {rows.value(r, 1).toDouble(), rows.value(r, 2).toString().trimmed(), rows.value(r, 3).toString().trimmed()});
+    return batches;
+}
+
+bool BatchWithdrawal::fits(int stockId, double held) const
+{
+    return m_taken.value(stockId) <= held + kTolerance;
+}
+
 void BatchWithdrawal::check(SocketConnection &connection, const QString &provider) const
 {
+    const QHash<int, Batch> batches = read(connection, provider);
     for (int stockId : m_batches) {
-        const ResultSet batch = connection.query(
-            provider, Sql("select Stock.InStockTotal, DrugInfo.DrugName, Stock.PasselNO from Stock left outer join DrugInfo on "
-                          "Stock.Drug_ID=DrugInfo.Drug_ID where Stock.Stock_ID=")
-                          + Sql::key(stockId));
-        if (batch.rowCount() == 0)
+        const auto batch = batches.constFind(stockId);
+        if (batch == batches.constEnd())
             throw DataError(goneText(stockId));
-        const double held = batch.value(0, 0).toDouble();
-        const double taken = m_taken.value(stockId);
-        if (taken > held + kTolerance)
-            throw DataError(shortText(batch.value(0, 1).toString().trimmed(), batch.value(0, 2).toString().trimmed(), taken, held));
+        if (!fits(stockId, batch->held))
+            throw DataError(shortText(batch->drugName, batch->batchNo, m_taken.value(stockId), batch->held));
     }
 }
 

@@ -15,7 +15,20 @@ class SocketConnection;
 class BatchWithdrawal
 {
 public:
+    // A batch as it stands in Stock.
+    struct Batch
+    {
+        double held = 0;
+        QString drugName;
+        QString batchNo;
+    };
+
     void take(int stockId, double quantity);
+
+    // The batches taken, read in one statement; a batch no longer in stock is missing.
+    QHash<int, Batch> read(SocketConnection &connection, const QString &provider) const;
+    // Whether the lines take no more of the batch than held.
+    bool fits(int stockId, double held) const;
 
     // Throws DataError naming the first batch (in the order of the lines) that holds less than
     // the lines take of it, or that is no longer in stock at all.

@@ -120,23 +120,23 @@ OutStockCheck OutStockPosting::checkPosting(const OutStockBill &bill)
         return OutStockCheck::refuse(problem);
     // Lines of one batch together may not take more than it holds; a line whose keys are not
     // those of a batch has nothing to take from.
-    QHash<int, double> wanted;
-    for (const OutStockLine &line : bill.lines) {
+    const auto batchOf = [](const OutStockLine &line) {
         int stockId = 0;
-        if (line.holdsKey(StockId, &stockId) && line.holdsKey(DrugId))
-            wanted[stockId] += line.number(Quantity);
+        return line.holdsKey(StockId, &stockId) && line.holdsKey(DrugId) ? stockId : 0;
+    };
+    BatchWithdrawal withdrawal;
+    for (const OutStockLine &line : bill.lines) {
+        if (const int stockId = batchOf(line))
+            withdrawal.take(stockId, line.number(Quantity));
     }
+    const QHash<int, BatchWithdrawal::Batch> batches = withdrawal.read(m_connection, QStringLiteral("UserQry"));
     for (const OutStockLine &line : bill.lines) {
-        int stockId = 0;
-        double held = 0;
-        if (line.holdsKey(StockId, &stockId) && line.holdsKey(DrugId)) {
-            const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), Sql("select Instocktotal from stock where stock_id=") + Sql::key(stockId));
-            held = rows.rowCount() == 0 ? 0 : rows.value(0, 0).toDouble();
-            if (rows.rowCount() > 0 && wanted.value(stockId) <= held)
-                continue;
-        }
+        const int stockId = batchOf(line);
+        const auto batch = stockId ? batches.constFind(stockId) : batches.constEnd();
+        if (batch != batches.constEnd() && withdrawal.fits(stockId, batch->held))
+            continue;
         return OutStockCheck::refuse(OutStockText::rowNumber(line.row) + QStringLiteral("行商品与合计数，<库存数量不够>！,最多:")
-                                     + generalNumberText(held));
+                                     + generalNumberText(batch == batches.constEnd() ? 0 : batch->held));
     }
     if (bill.handler.trimmed().isEmpty())
         return OutStockCheck::refuse(QStringLiteral("请选择经手人"), OutStockFocus::Handler);

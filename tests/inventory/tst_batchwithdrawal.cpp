@@ -297,6 +297,8 @@ void TestBatchWithdrawal::linesUpToTheBatchArePosted_data()
     QTest::newRow("loss, tenths adding up a hair above") << int(Bill::Loss) << QList<double>{47.7, 0.2, 0.1} << 0.0 << 0.0;
     QTest::newRow("transfer") << int(Bill::Transfer) << QList<double>{24, 24} << 0.0 << 0.0;
     QTest::newRow("purchase return") << int(Bill::PurchaseReturn) << QList<double>{24, 24} << 0.0 << 0.0;
+    QTest::newRow("purchase return, tenths adding up a hair above") << int(Bill::PurchaseReturn) << QList<double>{47.7, 0.2, 0.1} << 0.0
+                                                                     << 0.0;
     QTest::newRow("wholesale order") << int(Bill::WholesaleOrder) << QList<double>{24, 24} << 0.0 << 0.0;
     QTest::newRow("wholesale cash sale") << int(Bill::CashSale) << QList<double>{47, 1} << 0.0 << 0.0;
     QTest::newRow("overflow beyond the stock adds") << int(Bill::Overflow) << QList<double>{1, 0.5, 1, 48, 1} << 0.0 << 99.5;

@@ -3,6 +3,7 @@
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "inventory/LoseOver.h"
+#include "inventory/OutStockLookups.h"
 #include "inventory/OutStockPosting.h"
 #include "inventory/StockTransfer.h"
 #include "selling/WholeSaleOrder.h"
@@ -142,12 +143,8 @@ void enterPurchaseReturn(const QList<double> &quantities, Posting *post)
     for (double quantity : quantities) {
         OutStockLine line;
         line.row = int(bill.lines.size()) + 1;
-        const std::pair<int, QString> cells[] = {{DrugName, QStringLiteral("阿莫西林")}, {PasselNo, QStringLiteral("A01")},
-                                                 {Quantity, generalNumberText(quantity)}, {Price, QStringLiteral("2.5")},
-                                                 {TaxRate, QStringLiteral("0")},          {DrugId, QStringLiteral("1")},
-                                                 {StockId, QStringLiteral("1")}};
-        for (const auto &[column, text] : cells)
-            line.setCell(column, text);
+        QVERIFY(OutStockLookups(db()).fillFromBatch(line, kBatch));
+        line.setCell(Quantity, generalNumberText(quantity));
         OutStockLineMath::recalculate(line);
         bill.lines << line;
     }

@@ -47,7 +47,8 @@ private Q_SLOTS:
     void keysWhileTheCashPageIsHidden_data();
     void keysWhileTheCashPageIsHidden();
     void deletingALineLowersTheAmountDue();
-    void aSecondLineOfABatchTakesWhatTheFirstLeft();
+    void theOtherLinesOfABatchLimitALine_data();
+    void theOtherLinesOfABatchLimitALine();
     void lineButtonsAndEnterInTheGrid();
     void checkoutWithTheRecord_data();
     void checkoutWithTheRecord();
@@ -56,7 +57,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TfrmRetailpf> openWindow();
-    void addLineByKey(TfrmRetailpf &window, const QString &amount = QStringLiteral("1"));
+    void addLineByKey(TfrmRetailpf &window, const QString &amount = QStringLiteral("1"), Qt::Key key = Qt::Key_F10);
     double scalar(const QString &sql) { return m_shop->scalar(sql); }
     void run(const QString &sql) { m_shop->connection().execute(QStringLiteral("CommandQry"), sql); }
 
@@ -106,7 +107,7 @@ std::unique_ptr<TfrmRetailpf> TestRetailpfWindow::openWindow()
     return window;
 }
 
-void TestRetailpfWindow::addLineByKey(TfrmRetailpf &window, const QString &amount)
+void TestRetailpfWindow::addLineByKey(TfrmRetailpf &window, const QString &amount, Qt::Key key)
 {
     onNextModal([amount](QWidget *dialog) {
         auto *finder = qobject_cast<TfrmfindDrug *>(dialog);
@@ -115,7 +116,7 @@ void TestRetailpfWindow::addLineByKey(TfrmRetailpf &window, const QString &amoun
         child<QLineEdit>(finder, "EdtAmount")->setText(amount);
         finder->confirm();
     });
-    QTest::keyClick(child<QWidget>(&window, "edtBillNo"), Qt::Key_F10);
+    QTest::keyClick(child<QWidget>(&window, "edtBillNo"), key);
 }
 
 void TestRetailpfWindow::openedAsTheMenuDoes()
@@ -182,16 +183,33 @@ void TestRetailpfWindow::deletingALineLowersTheAmountDue()
     QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAfter")->text(), QString::number(twoLines.toDouble() / 2, 'f', 2));
 }
 
-// The lines stay on screen until checkout: the finder cuts a second line of the batch to what the
-// first one left of its 50.
-void TestRetailpfWindow::aSecondLineOfABatchTakesWhatTheFirstLeft()
+void TestRetailpfWindow::theOtherLinesOfABatchLimitALine_data()
 {
+    QTest::addColumn<int>("key"); // F10 adds a second line, F11 changes the first
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<double>("amount"); // of the line added or changed
+    QTest::newRow("a second line takes what the first left") << int(Qt::Key_F10) << QStringLiteral("10")
+                                                             << QStringList{QStringLiteral("这批药品最多只有5")} << 2 << 5.0;
+    QTest::newRow("the line changed does not count against itself") << int(Qt::Key_F11) << QStringLiteral("50") << QStringList() << 1 << 50.0;
+}
+
+// The lines stay on screen until checkout: the finder cuts a line of the batch to what the bill's
+// other lines leave of its 50; a line of 45 on the bill before.
+void TestRetailpfWindow::theOtherLinesOfABatchLimitALine()
+{
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
+    QFETCH(int, lineCount);
+    QFETCH(double, amount);
     auto window = openWindow();
     addLineByKey(*window, QStringLiteral("45"));
-    addLineByKey(*window, QStringLiteral("10"));
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("这批药品最多只有5")});
-    QCOMPARE(int(window->lines().size()), 2);
-    QCOMPARE(window->lines().at(1).amount, 5.0);
+    addLineByKey(*window, typed, Qt::Key(key));
+    QCOMPARE(m_messages->texts(), messages);
+    QCOMPARE(int(window->lines().size()), lineCount);
+    QCOMPARE(window->lines().last().amount, amount);
 }
 
 // The plus and minus on the current line add and delete as the toolbar does; Enter in the line

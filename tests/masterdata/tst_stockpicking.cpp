@@ -184,7 +184,6 @@ void TestStockPicking::returnPickedBatch()
         request.otherLines.insert(stockId, onLines);
     request.otherLines.insert(stockId == 1 ? 2 : 1, 100); // the lines of another batch do not count
 
-
     ClientDataSet result(&m_shop->connection(), QStringLiteral("UserQry"));
     result.setCommandText(QStringLiteral("select * from viewStock where Stock_ID=%1").arg(stockId));
     result.open();

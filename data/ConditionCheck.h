@@ -5,13 +5,13 @@
 namespace qwn {
 
 // Reads a condition that a user typed or stored (a free condition box, a stored export condition)
-// the way the application server's T-SQL lexer reads a statement: strings '...' with '' doubled
-// and N'...', [names] and "names", -- and /* */ comments. It tells whether the condition is one
-// expression that can stand in parentheses inside a statement of ours: no statement separator,
-// no statement word, no parenthesis closing what the condition did not open, nothing left open
-// at its end, and nothing that the database reads otherwise than the server (a `name`, a $name,
-// a variable written against a parenthesis, a nul character), which could hide one of these from
-// the server.
+// with the application server's own T-SQL lexer, so that it sees the strings ('...', N'...'),
+// quoted names ([name], "name") and comments (--, /* */) the server will see. It tells whether
+// the condition is one expression that can stand in parentheses inside a statement of ours: no
+// statement separator, no statement word, no parenthesis closing what the condition did not open,
+// nothing left open at its end, and nothing that the database reads otherwise than the server (a
+// `name`, a $name, a variable written against a parenthesis, a nul character), which could hide
+// one of these from the server.
 class ConditionCheck
 {
 public:

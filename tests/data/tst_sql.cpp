@@ -237,6 +237,10 @@ void TestSql::typedConditionsThatAreNoExpressionAreRefused_data()
     row("an open quoted name", text("[Name=1"), "方括号“[”没有结束");
     row("an open double-quoted name", text("\"Name=1"), "双引号没有结束");
     row("an open comment", text("a=1 /* ) or (1=1"), "注释“/*”没有结束");
+    // One character opens these at the very end: its closing character is not there yet.
+    row("a double quote at the end", text("Name=\""), "双引号没有结束");
+    row("a bracket at the end", text("Name=["), "方括号“[”没有结束");
+    row("a comment whose opening star closes nothing", text("a=1 /*/"), "注释“/*”没有结束");
     row("an open parenthesis", text("(a=1"), "左括号“(”没有配对的右括号");
     // The database reads these otherwise than the server: what the server takes for a string
     // could hide a separator from it.

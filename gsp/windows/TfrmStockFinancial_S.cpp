@@ -79,10 +79,12 @@ TfrmStockFinancial_S::TfrmStockFinancial_S(const WindowContext &context, QWidget
 
 void TfrmStockFinancial_S::query()
 {
-    WaitWindowScope wait(QStringLiteral("正在加载数据......"));
+    // A 高级 condition that is no single expression is refused before the loading begins.
     Sql statement;
-    if (reportDataError(this, [&] { statement = StockRegister::statement(m_filters->filter()); }))
-        openQuery(statement, QStringLiteral("DrugName"));
+    if (!reportDataError(this, [&] { statement = StockRegister::statement(m_filters->filter()); }))
+        return;
+    WaitWindowScope wait(QStringLiteral("正在加载数据......"));
+    openQuery(statement, QStringLiteral("DrugName"));
 }
 
 bool TfrmStockFinancial_S::tickRow(int row, bool ticked)

@@ -33,7 +33,8 @@ namespace qwn {
 
 namespace {
 
-// A receipt template open in the designer keeps its own copy of the lines it shows.
+// A receipt template over its own copy of the lines it prints or shows: the checkout's list is
+// emptied by the posting, and one open in the designer outlives the bill.
 struct ReceiptTemplateSession : QObject
 {
     explicit ReceiptTemplateSession(const ResultSet &lines) : source(data)
@@ -166,19 +167,15 @@ void TillReceipts::print(const CheckoutReceipt &receipt)
         const bool member = receipt.raw.member || !receipt.raw.cardText.isEmpty();
         const QString name = member && Report::templateExists(QStringLiteral("电脑小票-会员.frf")) ? QStringLiteral("电脑小票-会员.frf")
                                                                                                 : QStringLiteral("电脑小票.frf");
-        ClientDataSet lines;
-        lines.setData(receipt.lines);
-        Report report;
-        DataSetReportSource source(lines);
-        report.setDataSource(QStringLiteral("Bill"), &source);
+        ReceiptTemplateSession session(receipt.lines);
         for (const auto &[variable, value] : receipt.variables)
-            report.setVariable(variable, value);
-        printTemplate(report, name);
+            session.report.setVariable(variable, value);
+        printTemplate(session.report, name);
     }
     herbalPrinted();
 }
 
-bool TillReceipts::printRaw(const QStringList &lines)
+void TillReceipts::printRaw(const QStringList &lines)
 {
     const QString work = appPath() + QStringLiteral("output.txt");
     QString error;
@@ -188,7 +185,6 @@ bool TillReceipts::printRaw(const QStringList &lines)
         copyTextToPrintPort(work, m_device, &error);
     if (!error.isEmpty())
         notPrinted(error);
-    return error.isEmpty();
 }
 
 void TillReceipts::printTemplate(Report &report, const QString &name, bool preview)
@@ -270,15 +266,12 @@ void TillReceipts::reprint(int n)
                 previewReceiptText(receipt, work, m_device, m_window);
             }
         } else if (Report::templateExists(QStringLiteral("电脑小票-补打印.frf"))) {
-            ClientDataSet data;
-            data.setData(lines);
-            Report report;
-            DataSetReportSource source(data);
-            report.setDataSource(QStringLiteral("Bill"), &source);
-            report.setVariable(QStringLiteral("时间"), lines.value(0, QStringLiteral("saletime")));
-            report.setVariable(QStringLiteral("收银员"), QString(m_context.login->FUserID.trimmed() + (m_return ? QStringLiteral("(退货)") : QString())));
+            ReceiptTemplateSession session(lines);
+            session.report.setVariable(QStringLiteral("时间"), lines.value(0, QStringLiteral("saletime")));
+            session.report.setVariable(QStringLiteral("收银员"),
+                                       QString(m_context.login->FUserID.trimmed() + (m_return ? QStringLiteral("(退货)") : QString())));
             wait.reset();
-            printTemplate(report, QStringLiteral("电脑小票-补打印.frf"), !print);
+            printTemplate(session.report, QStringLiteral("电脑小票-补打印.frf"), !print);
         }
     });
 }

@@ -64,8 +64,8 @@ private:
     void setLineHeight();
     // The herbal format ends with a receipt unless locked.
     void herbalPrinted();
-    // A raw receipt through the work file to the receipt device; false after its message.
-    bool printRaw(const QStringList &lines);
+    // A raw receipt through the work file to the receipt device; one that does not reach it is said.
+    void printRaw(const QStringList &lines);
     // A template loaded and printed at once (or previewed); a template that cannot be read or a
     // print that does not reach a printer is said.
     void printTemplate(Report &report, const QString &name, bool preview = false);

@@ -175,13 +175,16 @@ void TestReceiptComposer::savingAgainstOrdinaryPrices_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("due");
     QTest::addColumn<QString>("saved");       // empty: none printed
+    QTest::addColumn<bool>("ordinaryStored"); // false: 阿莫西林's line was stored without its ordinary price
     // 3 x 阿莫西林 and 2 x 维生素C片 at 3.00, which has no member price; ordinary 37.50 + 6.00.
-    QTest::newRow("member prices and 90 %") << false << 11.0 << 90.0 << "39.00" << "35.10" << "8.40";
-    QTest::newRow("member prices alone") << false << 11.0 << 100.0 << "39.00" << "39.00" << "4.50";
-    QTest::newRow("90 % alone") << false << 0.0 << 90.0 << "43.50" << "39.15" << "4.35";
-    QTest::newRow("ordinary prices, no discount") << false << 0.0 << 100.0 << "43.50" << "43.50" << "";
-    QTest::newRow("return: member prices and 90 %") << true << 11.0 << 90.0 << "39.00" << "35.10" << "8.40";
-    QTest::newRow("return: ordinary prices, no discount") << true << 0.0 << 100.0 << "43.50" << "43.50" << "";
+    QTest::newRow("member prices and 90 %") << false << 11.0 << 90.0 << "39.00" << "35.10" << "8.40" << true;
+    QTest::newRow("member prices alone") << false << 11.0 << 100.0 << "39.00" << "39.00" << "4.50" << true;
+    QTest::newRow("90 % alone") << false << 0.0 << 90.0 << "43.50" << "39.15" << "4.35" << true;
+    QTest::newRow("ordinary prices, no discount") << false << 0.0 << 100.0 << "43.50" << "43.50" << "" << true;
+    QTest::newRow("return: member prices and 90 %") << true << 11.0 << 90.0 << "39.00" << "35.10" << "8.40" << true;
+    QTest::newRow("return: ordinary prices, no discount") << true << 0.0 << 100.0 << "43.50" << "43.50" << "" << true;
+    // The line is measured at the price it is sold at: the discount is saved, the member price not.
+    QTest::newRow("member prices and 90 %, no ordinary price stored") << false << 11.0 << 90.0 << "39.00" << "35.10" << "3.90" << false;
 }
 
 // 已优惠 is what the bill saves against the ordinary prices, the member prices' saving with the
@@ -195,6 +198,7 @@ void TestReceiptComposer::savingAgainstOrdinaryPrices()
     QFETCH(QString, before);
     QFETCH(QString, due);
     QFETCH(QString, saved);
+    QFETCH(bool, ordinaryStored);
     const QString user = QStringLiteral("741");
     std::unique_ptr<RetailTill> till =
         returnTill ? std::make_unique<ReturnTill>(m_shop->connection(), user) : std::make_unique<RetailTill>(m_shop->connection(), user);
@@ -204,6 +208,10 @@ void TestReceiptComposer::savingAgainstOrdinaryPrices()
     till->addLine(amoxicillin, QStringLiteral("3"), LinePrices{sold, sold, amoxicillin.retailMoney, discount}, 1);
     const StockRow vitamin = m_shop->stockRow(m_vitamin);
     till->addLine(vitamin, QStringLiteral("2"), LinePrices{vitamin.retailMoney, vitamin.retailMoney, vitamin.retailMoney, discount}, 1);
+    if (!ordinaryStored)
+        m_shop->connection().execute(QStringLiteral("CommandQry"), QStringLiteral("update SaleTemp set OutPriceTemp=Null where Sale_ID='%1' and Stock_ID=%2")
+                                                                      .arg(till->billNo())
+                                                                      .arg(m_amoxicillin));
     const ResultSet lines = till->billLines();
     const BillTotals totals = RetailTill::totals(lines);
     QCOMPARE(money::text(totals.totalBefore), before);

@@ -196,7 +196,7 @@ void TestLogons::statements()
 // password typed in another set, or an earlier user's logon.
 void TestLogons::userLogonEndsWhatWasProvedBefore_data()
 {
-    QTest::addColumn<QString>("before"); // "database login", "checked in Other" (741's password) or a user of Shop
+    QTest::addColumn<QString>("before"); // "database login", "checked in " a set (741's password there) or a user of Shop
     QTest::addColumn<QString>("user");   // who then logs on to Shop
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("statement");
@@ -226,6 +226,8 @@ void TestLogons::userLogonEndsWhatWasProvedBefore_data()
         << "checked in Other" << "CASH" << "Master" << "exec killspid 'Other'" << "an administrator of 'Other'";
     QTest::newRow("cashier after that password reads the other set")
         << "checked in Other" << "CASH" << "Other" << "select count(*) from UserInfo" << notLoggedOn;
+    QTest::newRow("cashier after an administrator's password in its own set")
+        << "checked in Shop" << "CASH" << "Shop" << "update UserInfo set ShopMan='是' where UserID='CASH'" << usersWindow;
     QTest::newRow("cashier after the administrator's logon")
         << "741" << "CASH" << "Shop" << "update UserInfo set ShopMan='是' where UserID='CASH'" << usersWindow;
     QTest::newRow("cashier after the administrator ends no sessions")
@@ -243,11 +245,12 @@ void TestLogons::userLogonEndsWhatWasProvedBefore()
     QFETCH(QString, database);
     QFETCH(QString, statement);
     QFETCH(QString, refusal);
+    const QLatin1StringView checkedIn("checked in ");
     auto c = connect();
     if (before == QStringLiteral("database login")) {
         test::logOnDatabaseLogin(*c);
-    } else if (before == QStringLiteral("checked in Other")) {
-        run(*c, QStringLiteral("Use Other"));
+    } else if (before.startsWith(checkedIn)) {
+        run(*c, QStringLiteral("Use ") + before.sliced(checkedIn.size()));
         QCOMPARE(c->checkUser(QStringLiteral("741"), QStringLiteral("741")), LogonOutcome::LoggedOn);
     } else {
         run(*c, QStringLiteral("Use Shop"));

@@ -1,13 +1,18 @@
 // Replacing a set by a checked copy that nobody reads afterwards: the copy itself becomes the set
 // where nothing else holds it, and is copied in where something does; either way the set holds
-// the copy's rows, keeps its log mode and is intact.
+// the copy's rows, keeps its log mode and is intact. A set's file that has a second name is not
+// written at all.
 #include "server/sql/DatabaseFiles.h"
+#include "server/sql/SqlError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <unistd.h>
 
 using namespace qwn;
 
@@ -44,6 +49,8 @@ class TestDatabaseFiles : public QObject
 private Q_SLOTS:
     void replaceByChecked_data();
     void replaceByChecked();
+    void setWithASecondNameIsNotWritten_data();
+    void setWithASecondNameIsNotWritten();
 };
 
 void TestDatabaseFiles::replaceByChecked_data()
@@ -88,6 +95,61 @@ void TestDatabaseFiles::replaceByChecked()
     QCOMPARE(after.scalar("select count(*) from sqlite_master where name='Old'"), QStringLiteral("0"));
     QCOMPARE(after.scalar("pragma journal_mode"), QStringLiteral("wal"));
     QCOMPARE(after.scalar("pragma integrity_check"), QStringLiteral("ok"));
+}
+
+void TestDatabaseFiles::setWithASecondNameIsNotWritten_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("its identity given") << QStringLiteral("ensureIdentity");
+    QTest::newRow("its identity set") << QStringLiteral("setIdentity");
+    QTest::newRow("its log cleaned up") << QStringLiteral("truncateLog");
+    QTest::newRow("a backup restored over it") << QStringLiteral("restore");
+    QTest::newRow("backed up") << QStringLiteral("backup");
+}
+
+// Each name of a set's file would have a log of its own, so the operations refuse the file under
+// either name, and leave it as it was.
+void TestDatabaseFiles::setWithASecondNameIsNotWritten()
+{
+    QFETCH(QString, operation);
+    QTemporaryDir dir;
+    const QString set = dir.filePath(QStringLiteral("shop.db"));
+    const QString secondName = dir.filePath(QStringLiteral("link.db"));
+    const QString other = dir.filePath(QStringLiteral("other.db"));
+    const QString otherBackup = dir.filePath(QStringLiteral("other.bak"));
+    for (const QString &path : {set, other}) {
+        DatabaseFiles::create(path);
+        Db(path).exec("create table Mark (Note text); insert into Mark values ('kept')");
+    }
+    DatabaseFiles::backup(other, otherBackup);
+    QCOMPARE(::link(QFile::encodeName(set).constData(), QFile::encodeName(secondName).constData()), 0);
+    const auto contents = [&set] {
+        QFile file(set);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+
+    for (const QString &name : {set, secondName}) {
+        try {
+            if (operation == QLatin1String("ensureIdentity"))
+                DatabaseFiles::ensureIdentity(name);
+            else if (operation == QLatin1String("setIdentity"))
+                DatabaseFiles::setIdentity(name, 12345);
+            else if (operation == QLatin1String("truncateLog"))
+                DatabaseFiles::truncateLog(name);
+            else if (operation == QLatin1String("restore"))
+                DatabaseFiles::restore(otherBackup, name);
+            else
+                DatabaseFiles::backup(name, dir.filePath(QStringLiteral("shop.bak")));
+            QFAIL(qPrintable(name + QStringLiteral(" was opened")));
+        } catch (const SqlError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("hard links")), qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(contents(), before);
+    QVERIFY(!QFileInfo::exists(set + QStringLiteral("-wal")));
+    QVERIFY(!QFileInfo::exists(secondName + QStringLiteral("-wal")));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("shop.bak"))));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseFiles)

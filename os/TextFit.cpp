@@ -1,6 +1,7 @@
 #include "os/TextFit.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -13,12 +14,17 @@ constexpr int kMeasureSize = 200;
 // Room kept for the rounding of the device's font sizes and the hinting of small sizes.
 constexpr double kSlack = 0.97;
 
-QFontMetricsF measuring(const QFont &font)
+QFont measuringFont(const QFont &font)
 {
     QFont large = font;
     large.setPixelSize(kMeasureSize);
     large.setHintingPreference(QFont::PreferNoHinting);
-    return QFontMetricsF(large);
+    return large;
+}
+
+QFontMetricsF measuring(const QFont &font)
+{
+    return QFontMetricsF(measuringFont(font));
 }
 
 // The widest of the lines, per unit of font size.
@@ -73,6 +79,29 @@ TextFit::Fit TextFit::fit(const QString &text, const QFont &font, double size, d
 double TextFit::lineHeight(const QFont &font, double size)
 {
     return measuring(font).height() / kMeasureSize * size;
+}
+
+TextFit::Wrapped TextFit::wrap(const QString &text, const QFont &font, double size, double width)
+{
+    const QFont large = measuringFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Wrapped wrapped;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, large);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width * kSlack / size * kMeasureSize, 1.0));
+            QString piece = paragraph.mid(line.textStart(), line.textLength());
+            while (!piece.isEmpty() && piece.back().isSpace())
+                piece.chop(1);
+            wrapped.lines.append(piece);
+            wrapped.height += line.height() / kMeasureSize * size;
+        }
+        layout.endLayout();
+    }
+    return wrapped;
 }
 
 } // namespace qwn

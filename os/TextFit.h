@@ -34,6 +34,18 @@ public:
 
     // The height of one line of the font at the size.
     static double lineHeight(const QFont &font, double size);
+
+    struct Wrapped
+    {
+        QStringList lines;
+        double height = 0; // of the lines, with the taller lines of a fallback font for Chinese
+    };
+
+    // A text of words, names or addresses broken into lines no wider than `width` in `font` at
+    // `size`: at word boundaries (between any two Chinese characters) where it can, anywhere
+    // within a word wider than the width; a line break of the text starts a new line. Measured in
+    // proportion like fit(), so the lines hold on every device.
+    static Wrapped wrap(const QString &text, const QFont &font, double size, double width);
 };
 
 } // namespace qwn

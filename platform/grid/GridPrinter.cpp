@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -51,31 +50,12 @@ struct PrintCell
     double height = 0; // of the text's lines, as drawn
 };
 
-// The text broken into lines no wider than width: at word boundaries (between any two Chinese
-// characters) where it can, anywhere within a word wider than the width. The height of more than
-// one line is theirs as laid out, with the taller lines of a fallback font for Chinese; a single
-// line takes the height every row has.
-PrintCell wrapped(const QString &text, const QFont &font, QPaintDevice *device, double width)
+// The text broken into lines no wider than width, as TextFit::wrap breaks it. The height of more
+// than one line is theirs as laid out; a single line takes the height every row has.
+PrintCell wrapped(const QString &text, const QFont &font, double width)
 {
-    QStringList lines;
-    double height = 0;
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, font, device);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(width, 1.0));
-            QString piece = paragraph.mid(line.textStart(), line.textLength());
-            while (!piece.isEmpty() && piece.back().isSpace())
-                piece.chop(1);
-            lines.append(piece);
-            height += line.height();
-        }
-        layout.endLayout();
-    }
-    return {lines.join(QLatin1Char('\n')), false, 1, lines.size() > 1 ? height : 0};
+    const TextFit::Wrapped laid = TextFit::wrap(text, font, font.pixelSize(), width);
+    return {laid.lines.join(QLatin1Char('\n')), false, 1, laid.lines.size() > 1 ? laid.height : 0};
 }
 
 class PageWriter
@@ -247,7 +227,7 @@ private:
                 cell = {fit.lines.join(QLatin1Char('\n')), true, scale,
                         fit.lines.size() * QFontMetricsF(font, m_device).height() * scale};
             } else {
-                cell = wrapped(cell.text, font, m_device, room);
+                cell = wrapped(cell.text, font, room);
             }
             cells.push_back(cell);
         }

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -125,36 +124,11 @@ void ReportPainter::paintPage(QPainter &painter, const PreparedPage &page, doubl
 
 QStringList ReportPainter::textLines(const QString &text, const QFont &font, double widthMm, double *heightMm)
 {
-    // Laid out at a large size without hinting, in proportion to the font's size, with room kept
-    // for the rounding and hinting of a device's small sizes.
-    constexpr int measure = 200;
-    constexpr double slack = 0.97;
     const double sizeMm = font.pointSizeF() * kMmPerPoint;
-    QFont large = font;
-    large.setPixelSize(measure);
-    large.setHintingPreference(QFont::PreferNoHinting);
-    const double width = std::max(widthMm - 2 * kInsetMm, 0.1) / sizeMm * measure * slack;
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QStringList lines;
-    double height = 0;
-    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, large);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            QString piece = paragraph.mid(line.textStart(), line.textLength());
-            while (!piece.isEmpty() && piece.back().isSpace())
-                piece.chop(1);
-            lines.append(piece);
-            height += line.height();
-        }
-        layout.endLayout();
-    }
+    const TextFit::Wrapped wrapped = TextFit::wrap(text, font, sizeMm, std::max(widthMm - 2 * kInsetMm, 0.1));
     // As much room above and below as beside.
-    *heightMm = height / measure * sizeMm + 2 * kInsetMm;
-    return lines;
+    *heightMm = wrapped.height + 2 * kInsetMm;
+    return wrapped.lines;
 }
 
 ReportResult ReportPainter::exportPdf(const PreparedReport &report, const QString &path)

@@ -8,10 +8,8 @@
 #include "masterdata/VipTypeSaving.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/TableExport.h"
-#include "platform/sheet/XlsxWriter.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/TypedSheetFile.h"
-#include "tests/support/XlsTestFile.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,30 +71,24 @@ QStringList sheetRow(const QString &card, const QString &name, const QString &po
             QStringLiteral("0"),  QStringLiteral("100"), QStringLiteral("备")};
 }
 
-// The rows written as a real file of the kind (xlsx, xls or csv) and the path it lies at.
+// The rows written as a real file of the kind (xlsx, xls or csv) and the path it lies at. Typed
+// numbers are numbers in a workbook; in an .xlsx the cards stay texts, as in a card column set to
+// text.
 QString writeSheet(const QTemporaryDir &dir, const QString &kind, const QList<QStringList> &rows)
 {
     const QString path = dir.filePath(QStringLiteral("members.") + kind);
-    if (kind == QLatin1String("xlsx")) {
-        XlsxWriter sheet;
-        for (int r = 0; r < rows.size(); ++r) {
-            for (int c = 0; c < rows.at(r).size(); ++c) {
-                const QString text = rows.at(r).at(c);
-                bool number = false;
-                const double value = text.toDouble(&number);
-                // Typed numbers are numbers in a workbook; card numbers and padded texts stay texts.
-                if (r > 0 && c != 1 && number && text == text.trimmed())
-                    sheet.setNumber(r, c, value);
-                else if (!text.isEmpty())
-                    sheet.setText(r, c, text);
-            }
-        }
-        sheet.save(path);
-    } else if (kind == QLatin1String("xls")) {
-        test::writeXlsFile(path, rows);
-    } else {
+    if (kind == QLatin1String("csv")) {
         TableExport::save(path, rows.first(), rows.mid(1));
+        return path;
     }
+    QList<QStringList> typed = rows;
+    if (kind == QLatin1String("xlsx")) {
+        for (qsizetype r = 1; r < typed.size(); ++r) {
+            if (!typed[r].value(1).isEmpty())
+                typed[r][1].prepend(QLatin1Char('\''));
+        }
+    }
+    test::writeTypedSheet(path, typed);
     return path;
 }
 

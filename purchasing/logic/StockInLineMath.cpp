@@ -63,7 +63,7 @@ std::optional<QString> fillDates(StockInLine &line, int column, const QString &s
 {
     const int other = column == ManufacturerTime ? ValidTime : ManufacturerTime;
     const QString standing = line.cell(other);
-    if (!standing.isEmpty() && (madeBefore.isEmpty() || standing != madeBefore))
+    if (!standing.isEmpty() && standing != madeBefore)
         return std::nullopt;
     bool ok = false;
     const int months = shelfLife.trimmed().toInt(&ok);

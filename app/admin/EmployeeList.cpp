@@ -47,13 +47,20 @@ Sql quotedValues(const QStringList &values)
     return Sql::join(quoted, ",");
 }
 
+// What the editor refuses in the texts of a record, whether added or changed: a blank name, a
+// date that is none.
+EmployeeRefusal textRefusal(const EmployeeRecord &record)
+{
+    if (record.value(kNameField).trimmed().isEmpty())
+        return {QStringLiteral("职员姓名不能用空!"), EmployeeRefusal::Focus::UserName, false, QString()};
+    return EmployeeList::dateRefusal(record);
+}
+
 // Why the editor would not take the record: a blank name, a date that is none, a text longer
 // than its column; an empty text when it would.
 QString rowRefusal(const EmployeeRecord &record, const QHash<QString, TextWidth> &widths)
 {
-    if (record.value(kNameField).trimmed().isEmpty())
-        return QStringLiteral("职员姓名不能用空!");
-    if (const EmployeeRefusal refusal = EmployeeList::dateRefusal(record))
+    if (const EmployeeRefusal refusal = textRefusal(record))
         return refusal.message;
     for (const EmployeeColumn &column : EmployeeList::columns()) {
         const TextWidth width = widths.value(column.field.toLower());
@@ -138,9 +145,7 @@ EmployeeRefusal EmployeeList::add(const EmployeeRecord &record)
     const ResultSet found = m_connection.query(kProvider, Sql("select * from employee where UserID=") + Sql::text(id));
     if (found.rowCount() > 0)
         return {QStringLiteral("此员工编号已存在,请重新输入!"), EmployeeRefusal::Focus::UserId, true, QString()};
-    if (record.value(kNameField).trimmed().isEmpty())
-        return {QStringLiteral("职员姓名不能用空!"), EmployeeRefusal::Focus::UserName, false, QString()};
-    if (EmployeeRefusal refusal = dateRefusal(record))
+    if (EmployeeRefusal refusal = textRefusal(record))
         return refusal;
     QStringList values;
     for (const QString &field : insertFields())
@@ -167,9 +172,7 @@ EmployeeRefusal EmployeeList::change(const EmployeeRecord &record)
             }
         }
     }
-    if (record.value(kNameField).trimmed().isEmpty())
-        return {QStringLiteral("职员姓名不能用空!"), EmployeeRefusal::Focus::UserName, false, QString()};
-    if (EmployeeRefusal refusal = dateRefusal(record))
+    if (EmployeeRefusal refusal = textRefusal(record))
         return refusal;
     QList<Sql> assignments;
     for (const QString &field : insertFields())

@@ -871,6 +871,9 @@ void TestSheet::numbersKeepTheirDigits_data()
     QTest::newRow("xlsx decimal") << "a.xlsx" << sheet("<c r=\"A1\"><v>1234.5600</v></c>") << "1234.56" << true;
     QTest::newRow("xlsx exponent") << "a.xlsx" << sheet("<c r=\"A1\"><v>1.5E+3</v></c>") << "1500" << true;
     QTest::newRow("xlsx date") << "a.xlsx" << sheet("<c r=\"A1\" s=\"1\"><v>45444</v></c>") << "2024-06-01" << true;
+    // A writer may store a row's cells in any order.
+    QTest::newRow("xlsx cells out of order") << "a.xlsx" << sheet("<c r=\"B1\"><v>2</v></c><c r=\"A1\"><v>6228480012345678</v></c>")
+                                             << "6228480012345678" << true;
     QTest::newRow("xls number cell") << "a.xls" << xlsBytes({{S("6228480012345678")}}) << "6228480012345678" << true;
     QTest::newRow("xls text cell") << "a.xls" << xlsBytes({{S("'6228480012345678")}}) << "6228480012345678" << false;
     QTest::newRow("xls number at 2^53") << "a.xls" << xlsBytes({{S("9007199254740992")}}) << "9007199254740992" << true;

@@ -176,11 +176,13 @@ void TestPurchaseListPrint::longNamesPrintWhole()
         QVERIFY(print.report().exportPdf(pdf).ok());
         QString text = test::pdfText(pdf);
         text.remove(QRegularExpression(QStringLiteral("\\s")));
-        // Each line the name and the maker print on is read from the PDF.
+        // Each takes more than one line, and each line it prints on is read from the PDF (which
+        // holds a text cut at its cell's edge whole).
         for (const PreparedItem &item : page) {
             const QString whole = QString(item.text).remove(QLatin1Char('\n'));
             if (whole != name && whole != maker)
                 continue;
+            QVERIFY2(item.text.contains(QLatin1Char('\n')), qPrintable(item.text));
             for (const QString &line : item.text.split(QLatin1Char('\n')))
                 QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + text));
         }

@@ -282,20 +282,22 @@ void TestStockCellWindow::aCorrectedDateMakesTheOtherAgain_data()
     QTest::addColumn<QString>("firstMade");
     QTest::addColumn<QString>("typedOther"); // typed over the made date before the correction; empty: none
     QTest::addColumn<QString>("corrected");
-    QTest::addColumn<bool>("postAtOnce"); // F5 while the correction is still being typed
-    QTest::addColumn<QString>("posted");  // the production date the line shows and the batch gets
+    QTest::addColumn<int>("key");        // Enter, then F5; or F5 or F7 while the correction is still being typed
+    QTest::addColumn<QString>("posted"); // the production date the line shows and the batch or the draft gets
     const QDate valid = QDate::fromString(kValid, QStringLiteral("yyyyMMdd"));
     const QDate madeFromValid = valid.addMonths(-24).addDays(1);
     const QString production = madeFromValid.toString(QStringLiteral("yyyy-MM-dd"));
     QTest::newRow("validity corrected, left by Enter") << 8 << QStringLiteral("18991231") << QStringLiteral("1898-01-01") << QString()
-                                                       << kValid << false << production;
+                                                       << kValid << int(Qt::Key_Return) << production;
     QTest::newRow("validity corrected, posted at once") << 8 << QStringLiteral("18991231") << QStringLiteral("1898-01-01") << QString()
-                                                        << kValid << true << production;
+                                                        << kValid << int(Qt::Key_F5) << production;
+    QTest::newRow("validity corrected, saved as a draft at once")
+        << 8 << QStringLiteral("18991231") << QStringLiteral("1898-01-01") << QString() << kValid << int(Qt::Key_F7) << production;
     QTest::newRow("a production date typed stays") << 8 << QStringLiteral("18991231") << QStringLiteral("1898-01-01")
-                                                   << QStringLiteral("20250310") << kValid << false << QStringLiteral("2025-03-10");
+                                                   << QStringLiteral("20250310") << kValid << int(Qt::Key_Return) << QStringLiteral("2025-03-10");
     QTest::newRow("production corrected, posted at once")
         << 7 << QStringLiteral("18980101") << QStringLiteral("1899-12-31") << QString()
-        << madeFromValid.toString(QStringLiteral("yyyyMMdd")) << true << production;
+        << madeFromValid.toString(QStringLiteral("yyyyMMdd")) << int(Qt::Key_F5) << production;
 }
 
 // A date the window made from the line's other date follows that date when it is corrected, so
@@ -307,7 +309,7 @@ void TestStockCellWindow::aCorrectedDateMakesTheOtherAgain()
     QFETCH(QString, firstMade);
     QFETCH(QString, typedOther);
     QFETCH(QString, corrected);
-    QFETCH(bool, postAtOnce);
+    QFETCH(int, key);
     QFETCH(QString, posted);
     auto window = openWindow();
     TVexaStringGrid *grid = window->grid();
@@ -335,15 +337,17 @@ void TestStockCellWindow::aCorrectedDateMakesTheOtherAgain()
 
     typeIntoCell(grid, column, 1, corrected);
     m_messages->answer(MsgOk);
-    if (postAtOnce) {
-        QTest::keyClick(editor(), Qt::Key_F5);
+    if (key != Qt::Key_Return) {
+        QTest::keyClick(editor(), Qt::Key(key));
     } else {
         QTest::keyClick(editor(), Qt::Key_Return);
         QCOMPARE(grid->cell(7, 1), posted);
         QTest::keyClick(grid, Qt::Key_F5);
     }
-    QCOMPARE(m_messages->last().text(), QStringLiteral("本单据入库完毕！"));
-    const QString batch = QStringLiteral("select ManufacturerTime from Stock where InStock_ID=") + Sql::text(window->billNumber()).text();
+    const bool draft = key == Qt::Key_F7;
+    QCOMPARE(m_messages->last().text(), draft ? QStringLiteral("本单据已存入草稿！") : QStringLiteral("本单据入库完毕！"));
+    const QString batch = QStringLiteral("select ManufacturerTime from %1 where InStock_ID=").arg(draft ? QStringLiteral("StockInfoCaoGao") : QStringLiteral("Stock"))
+        + Sql::text(window->billNumber()).text();
     QCOMPARE(m_set->connection().query(QStringLiteral("UserQry"), batch).value(0, 0).toString().left(10), posted);
 }
 

@@ -78,6 +78,9 @@ PurchaseBillWindow::PurchaseBillWindow(const WindowContext &context, const Purch
         m_grid->setReadOnlyColumn(column, !mayChangePrices());
     m_grid->setPickList(Quality, {QString(), QStringLiteral("合格"), QStringLiteral("不合格")});
     m_grid->exportNamePrefix = [this] { return m_supplier->text() + m_title->text(); };
+    // A made date belongs to its line: it moves with it, and an imported sheet's dates are typed.
+    connect(m_grid, &TVexaStringGrid::linesSwapped, this, &PurchaseBillWindow::swapMadeDates);
+    connect(m_grid, &TVexaStringGrid::linesImported, this, [this] { m_madeDates.clear(); });
 
     layOutBill(header, shape.pageTitle, [this] { return buildFooter(); });
 
@@ -292,6 +295,18 @@ void PurchaseBillWindow::cellEdited(int column, int row)
     else if (column == DrugNo || column == DrugName)
         m_grid->setSearchText(line.cell(DrugName).isEmpty() ? line.cell(DrugNo) : line.cell(DrugName));
     putLine(line);
+}
+
+void PurchaseBillWindow::swapMadeDates(int row, int otherRow)
+{
+    for (int column : {int(ManufacturerTime), int(ValidTime)}) {
+        const QString made = m_madeDates.take({column, row}); // a made date is never empty
+        const QString otherMade = m_madeDates.take({column, otherRow});
+        if (!made.isEmpty())
+            m_madeDates.insert({column, otherRow}, made);
+        if (!otherMade.isEmpty())
+            m_madeDates.insert({column, row}, otherMade);
+    }
 }
 
 bool PurchaseBillWindow::commitDateCell(int column, int row)

@@ -114,6 +114,7 @@ private:
     // and the line's other date made from it while that one is empty or still the one made
     // before. An unreadable date is said and stays as typed, and nothing is made from it: false then.
     bool commitDateCell(int column, int row);
+    void swapMadeDates(int row, int otherRow);
     void pickSupplier();
     void leaveSupplier();
 

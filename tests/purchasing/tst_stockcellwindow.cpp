@@ -52,6 +52,7 @@ private Q_SLOTS:
     void datesFilledFromTheShelfLife();
     void aCorrectedDateMakesTheOtherAgain_data();
     void aCorrectedDateMakesTheOtherAgain();
+    void aMadeDateMovesWithItsLine();
     void enterJumps_data();
     void enterJumps();
     void functionKeysAnywhere_data();
@@ -74,6 +75,7 @@ private:
     void fillLine(TfrmStockCell &window, int row, const QString &drugNo, const QString &quantity = QStringLiteral("2"),
                   const QString &price = QStringLiteral("10"));
     void typeIntoCell(TVexaStringGrid *grid, int column, int row, const QString &text);
+    void undateLineOne(TVexaStringGrid *grid);
     double scalar(const QString &sql) { return m_set->connection().query(QStringLiteral("UserQry"), sql).value(0, 0).toDouble(); }
     void run(const QString &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
 
@@ -139,6 +141,16 @@ void TestStockCellWindow::fillLine(TfrmStockCell &window, int row, const QString
         grid->setCell(c, row, cells[c - 1]);
     grid->setCurrentGridCell(10, row);
     typeIntoCell(grid, 10, row, quantity); // the amounts follow the quantity
+}
+
+// Line 1 without its dates, its drug looked up by the window (24 months), on its origin cell.
+void TestStockCellWindow::undateLineOne(TVexaStringGrid *grid)
+{
+    grid->setCell(7, 1, QString());
+    grid->setCell(8, 1, QString());
+    grid->setCurrentGridCell(5, 1);
+    grid->setCurrentGridCell(1, 1);
+    grid->setCurrentGridCell(5, 1);
 }
 
 void TestStockCellWindow::typeIntoCell(TVexaStringGrid *grid, int column, int row, const QString &text)
@@ -315,11 +327,7 @@ void TestStockCellWindow::aCorrectedDateMakesTheOtherAgain()
     TVexaStringGrid *grid = window->grid();
     child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
     fillLine(*window, 1, QStringLiteral("0001"), QStringLiteral("2"), QStringLiteral("10"));
-    grid->setCell(7, 1, QString());
-    grid->setCell(8, 1, QString());
-    grid->setCurrentGridCell(5, 1);
-    grid->setCurrentGridCell(1, 1); // the window looks the drug up: 24 months
-    grid->setCurrentGridCell(5, 1);
+    undateLineOne(grid);
     const int other = column == 7 ? 8 : 7;
     const auto editor = [grid] { return grid->findChild<QLineEdit *>(QStringLiteral("InplaceEdit")); };
 
@@ -349,6 +357,28 @@ void TestStockCellWindow::aCorrectedDateMakesTheOtherAgain()
     const QString batch = QStringLiteral("select ManufacturerTime from %1 where InStock_ID=").arg(draft ? QStringLiteral("StockInfoCaoGao") : QStringLiteral("Stock"))
         + Sql::text(window->billNumber()).text();
     QCOMPARE(m_set->connection().query(QStringLiteral("UserQry"), batch).value(0, 0).toString().left(10), posted);
+}
+
+// A made date is its line's: moved down by 下移, the line's corrected validity still makes its
+// production date.
+void TestStockCellWindow::aMadeDateMovesWithItsLine()
+{
+    auto window = openWindow();
+    TVexaStringGrid *grid = window->grid();
+    fillLine(*window, 1, QStringLiteral("0001"), QStringLiteral("2"), QStringLiteral("10"));
+    undateLineOne(grid);
+    const auto editor = [grid] { return grid->findChild<QLineEdit *>(QStringLiteral("InplaceEdit")); };
+    typeIntoCell(grid, 8, 1, QStringLiteral("18991231"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QCOMPARE(grid->cell(7, 1), QStringLiteral("1898-01-01"));
+
+    grid->setCurrentGridCell(9, 1);
+    grid->moveLineDown();
+    QCOMPARE(grid->cell(7, 2), QStringLiteral("1898-01-01"));
+    typeIntoCell(grid, 8, 2, kValid);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    const QDate valid = QDate::fromString(kValid, QStringLiteral("yyyyMMdd"));
+    QCOMPARE(grid->cell(7, 2), valid.addMonths(-24).addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void TestStockCellWindow::enterJumps_data()

@@ -80,6 +80,8 @@ StockInBill TfrmStockCell_cght::gatherBill() const
 
 void TfrmStockCell_cght::store()
 {
+    if (!commitEditedDate())
+        return;
     findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = ContractPosting::checkStoring(bill);
@@ -104,6 +106,8 @@ void TfrmStockCell_cght::afterStoring(const QString &number)
 
 bool TfrmStockCell_cght::saveDraft()
 {
+    if (!commitEditedDate())
+        return false;
     findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = ContractPosting::checkDraft(bill);

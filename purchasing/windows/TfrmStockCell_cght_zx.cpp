@@ -98,6 +98,8 @@ void TfrmStockCell_cght_zx::loadContract()
 
 void TfrmStockCell_cght_zx::store()
 {
+    if (!commitEditedDate())
+        return;
     findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = ContractPosting::checkResaving(bill);

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void controls();
     void storingAndItsPrint_data();
     void storingAndItsPrint();
+    void aDateBeingTypedIsTaken_data();
+    void aDateBeingTypedIsTaken();
     void printPages_data();
     void printPages();
     void thePlanOnlyIntoAnEmptyContract();
@@ -166,6 +168,53 @@ void TestContractWindow::storingAndItsPrint()
     QVERIFY2(text.contains(number + QLatin1Char('-') + aid), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("采购合同清单")));
     QVERIFY(text.contains(QStringLiteral("34.6"))); // the tax-inclusive total kept at storing
+}
+
+// Storing or a draft by its key while a corrected validity is still being typed takes that
+// validity first, with the production date made from it, as leaving the cell would.
+void TestContractWindow::aDateBeingTypedIsTaken_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("stored") << int(Qt::Key_F5) << "Stock_cght";
+    QTest::newRow("draft") << int(Qt::Key_F7) << "StockinfoCaoGao_cght";
+}
+
+void TestContractWindow::aDateBeingTypedIsTaken()
+{
+    QFETCH(int, key);
+    QFETCH(QString, table);
+    auto window = openWindow();
+    TVexaStringGrid *grid = window->grid();
+    child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
+    fillLine(*window, 1, m_drug1, QStringLiteral("2"), QStringLiteral("10"));
+    grid->setCurrentGridCell(5, 1); // the window looks the drug of line 1 up
+    grid->setCurrentGridCell(1, 1);
+    const auto editor = [grid] { return grid->findChild<QLineEdit *>(QStringLiteral("InplaceEdit")); };
+    const auto typeDate = [grid, editor](const QString &date) {
+        // The editors of cells left before are gone, so that the one found is this cell's.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        grid->setCurrentGridCell(8, 1);
+        grid->setFocus();
+        QTest::keyClick(grid, date.at(0).toLatin1());
+        QVERIFY(editor());
+        editor()->setText(date.left(1));
+        typeText(editor(), date.mid(1));
+    };
+    typeDate(QStringLiteral("18991231"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    const int months = int(scalar(QStringLiteral("select ValidTime from DrugInfo where Drug_ID=%1").arg(m_drug1)));
+    QCOMPARE(grid->cell(7, 1), QDate(1899, 12, 31).addMonths(-months).addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+    typeDate(QStringLiteral("20271231"));
+    m_messages->answer(MsgOk);
+    QTest::keyClick(editor(), Qt::Key(key));
+    const QString made = QDate(2027, 12, 31).addMonths(-months).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    QCOMPARE(m_set->connection()
+                 .query(QStringLiteral("UserQry"), QStringLiteral("select ManufacturerTime from %1 where InStock_ID=").arg(table) + Sql::text(window->billNumber()).text())
+                 .value(0, 0)
+                 .toString()
+                 .left(10),
+             made);
 }
 
 void TestContractWindow::printPages_data()

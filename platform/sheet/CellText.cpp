@@ -102,7 +102,9 @@ std::optional<QString> CellText::date(double serial, DateKind kind, bool from190
     case DateKind::Date:
         return at.toString(QStringLiteral("yyyy-MM-dd"));
     case DateKind::DateTime:
-        return at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        // A format shows the time of a day typed or written without one as 0:00:00; the cell
+        // holds a day then, as the database keeps one.
+        return at.toString(seconds == 0 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case DateKind::Time:
         return at.toString(QStringLiteral("hh:mm:ss"));
     }

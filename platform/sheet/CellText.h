@@ -77,8 +77,9 @@ public:
     // spreadsheet program shows a long number it has rounded.
     static bool isExponentForm(QStringView text);
 
-    // A spreadsheet date serial as "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" or "hh:mm:ss"; nothing
-    // for a serial outside the calendar a sheet can show (before 1900 or after 9999).
+    // A spreadsheet date serial as "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" or "hh:mm:ss"; a date and
+    // time at midnight is the day alone. Nothing for a serial outside the calendar a sheet can
+    // show (before 1900 or after 9999).
     static std::optional<QString> date(double serial, DateKind kind, bool from1904 = false);
 
     // The kind of date a cell's number format shows, if any: by the built-in format's number, or

@@ -25,8 +25,8 @@ public:
     // non-empty cell of the sheet, empty rows after the last non-empty one left out. Numbers
     // come with every digit the file keeps ("12", "3.5", "6228480012345678"; an .xls stores
     // numbers as doubles, exact up to 2^53), cells formatted as dates as "yyyy-MM-dd" (with
-    // " hh:mm:ss" when the format shows a time). .xlsx and .xls are told apart by their content,
-    // so a workbook saved under the other extension still reads.
+    // " hh:mm:ss" when the format shows a time and the time is not midnight). .xlsx and .xls
+    // are told apart by their content, so a workbook saved under the other extension still reads.
     // Throws SheetError (a message for the user naming the file) when the file is missing,
     // unreadable, damaged, of an unknown kind, holds a date outside the calendar, or holds more
     // than CellText::MaxBytes of text or CellText::MaxCells cells.

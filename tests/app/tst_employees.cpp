@@ -16,6 +16,7 @@
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/sheet/SheetConsumers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -152,6 +153,8 @@ private Q_SLOTS:
     void import_data();
     void import();
     void importQuestion();
+    void dateCellsOfASheet_data();
+    void dateCellsOfASheet();
 
 private:
     std::unique_ptr<test::ScriptedAnswerer> m_messages;
@@ -542,6 +545,44 @@ void TestEmployees::importQuestion()
     QCOMPARE(asked.kind, int(MsgBoxThreeButtons));
     QCOMPARE(asked.iconIndex, 1);
     QCOMPARE(asked.countdownSeconds, 30);
+}
+
+// The date columns of a workbook as openpyxl writes them: a date-time cell at midnight (the form it
+// gives every date-time) is the day; with a time of day it is no date, as when typed into a text
+// cell.
+void TestEmployees::dateCellsOfASheet_data()
+{
+    QTest::addColumn<QString>("cell"); // in 出生年月, 毕业时间 and 任职时间: "=d:" a date cell, "=t:" a date-time cell
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("detail"); // the closing message's detail
+
+    const QString noDate = S("第2行：出生年月“1985-06-15 10:30:00”不是有效的日期，请按 1985-06-15 或 198506 的样式输入！");
+    QTest::newRow("date") << S("=d:1985-06-15") << S("1985-06-15") << QString();
+    QTest::newRow("date-time at midnight") << S("=t:1985-06-15 00:00:00") << S("1985-06-15") << QString();
+    QTest::newRow("date-time") << S("=t:1985-06-15 10:30:00") << QString() << noDate;
+    QTest::newRow("a text of date and time") << S("1985-06-15 10:30:00") << QString() << noDate;
+}
+
+void TestEmployees::dateCellsOfASheet()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, stored);
+    QFETCH(QString, detail);
+    test::AccountSetFixture set;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(S("职员.xlsx"));
+    QStringList row = person(S("E09"), S("王五"));
+    for (const QString &title : {S("出生年月"), S("毕业时间"), S("任职时间")})
+        row = with(row, title, cell);
+    if (!test::openpyxlWrite(path, {sheetTitles(), row}))
+        QSKIP("openpyxl is not installed (Debian package python3-openpyxl)");
+    const ImportOutcome outcome = EmployeeList::insertNew(
+        set.connection(), EmployeeList::checked(EmployeeList::readSheet(path), EmployeeList::columnWidths(set.connection())));
+    QCOMPARE(outcome.detail(S("职员编号")), detail);
+    const ResultSet dates = set.connection().query(kProvider, QStringLiteral("select Birthday, GraduateTime, InTime from employee"));
+    QCOMPARE(dates.rowCount(), stored.isEmpty() ? 0 : 1);
+    for (int c = 0; c < dates.columnCount() && !stored.isEmpty(); ++c)
+        QCOMPARE(dates.value(0, c).toString(), stored);
 }
 
 QTEST_MAIN(TestEmployees)

@@ -91,7 +91,9 @@ inline bool addFormula(const QString &path, const QString &cell, const QString &
 }
 
 // Writes a workbook with openpyxl: the rows into the first sheet, texts as texts, cells of the
-// form "=n:12.5" as numbers and "=d:2024-06-01" as dates; false when openpyxl is missing.
+// form "=n:12.5" as numbers, "=d:2024-06-01" as dates and "=t:2024-06-01 10:30:00" as date-times
+// (openpyxl gives these a format that shows the time, midnight too); false when openpyxl is
+// missing.
 inline bool openpyxlWrite(const QString &path, const QList<QStringList> &rows)
 {
     QStringList lines;
@@ -106,6 +108,7 @@ inline bool openpyxlWrite(const QString &path, const QList<QStringList> &rows)
                                "    for c, v in enumerate(line.split('\\x1f')):\n"
                                "        if v.startswith('=n:'): v = float(v[3:])\n"
                                "        elif v.startswith('=d:'): v = datetime.datetime.strptime(v[3:], '%Y-%m-%d').date()\n"
+                               "        elif v.startswith('=t:'): v = datetime.datetime.strptime(v[3:], '%Y-%m-%d %H:%M:%S')\n"
                                "        elif v == '': continue\n"
                                "        sheet.cell(row=r + 1, column=c + 1, value=v)\n"
                                "book.save(sys.argv[1])\n",

@@ -357,14 +357,15 @@ void TestSheet::xlsxOfOtherProducers()
 }
 
 // Workbooks as openpyxl writes them and as LibreOffice Calc saves them again read cell for cell.
+// A date-time cell at midnight is the day alone, however its format shows the time.
 void TestSheet::workbooksOfOtherPrograms()
 {
-    const Rows written{{S("会员卡号"), S("客户名称"), S("折扣率"), S("生日"), S("备注")},
-                       {S("6228480012345678"), S("张三"), S("=n:95"), S("=d:1980-01-31"), S("与 A&B <c>")},
-                       {S("0012"), S("李四"), S("=n:87.5"), QString(), S("两行\n文字")}};
-    const Rows expected{{S("会员卡号"), S("客户名称"), S("折扣率"), S("生日"), S("备注")},
-                        {S("6228480012345678"), S("张三"), S("95"), S("1980-01-31"), S("与 A&B <c>")},
-                        {S("0012"), S("李四"), S("87.5"), QString(), S("两行\n文字")}};
+    const Rows written{{S("会员卡号"), S("客户名称"), S("折扣率"), S("生日"), S("备注"), S("入会")},
+                       {S("6228480012345678"), S("张三"), S("=n:95"), S("=d:1980-01-31"), S("与 A&B <c>"), S("=t:1985-06-15 00:00:00")},
+                       {S("0012"), S("李四"), S("=n:87.5"), QString(), S("两行\n文字"), S("=t:1985-06-15 10:30:00")}};
+    const Rows expected{{S("会员卡号"), S("客户名称"), S("折扣率"), S("生日"), S("备注"), S("入会")},
+                        {S("6228480012345678"), S("张三"), S("95"), S("1980-01-31"), S("与 A&B <c>"), S("1985-06-15")},
+                        {S("0012"), S("李四"), S("87.5"), QString(), S("两行\n文字"), S("1985-06-15 10:30:00")}};
     const QString file = path(QStringLiteral("openpyxl.xlsx"));
     if (!test::openpyxlWrite(file, written))
         QSKIP("openpyxl is not installed (Debian package python3-openpyxl)");
@@ -871,12 +872,24 @@ void TestSheet::numbersKeepTheirDigits_data()
     QTest::newRow("xlsx decimal") << "a.xlsx" << sheet("<c r=\"A1\"><v>1234.5600</v></c>") << "1234.56" << true;
     QTest::newRow("xlsx exponent") << "a.xlsx" << sheet("<c r=\"A1\"><v>1.5E+3</v></c>") << "1500" << true;
     QTest::newRow("xlsx date") << "a.xlsx" << sheet("<c r=\"A1\" s=\"1\"><v>45444</v></c>") << "2024-06-01" << true;
+    // A date whose format shows a time as well is the day alone at midnight.
+    QTest::newRow("xlsx date-time at midnight") << "a.xlsx" << sheet("<c r=\"A1\" s=\"3\"><v>31213</v></c>") << "1985-06-15" << true;
+    QTest::newRow("xlsx date-time") << "a.xlsx" << sheet("<c r=\"A1\" s=\"3\"><v>31213.4375</v></c>") << "1985-06-15 10:30:00"
+                                    << true;
     // A writer may store a row's cells in any order.
     QTest::newRow("xlsx cells out of order") << "a.xlsx" << sheet("<c r=\"B1\"><v>2</v></c><c r=\"A1\"><v>6228480012345678</v></c>")
                                              << "6228480012345678" << true;
     QTest::newRow("xls number cell") << "a.xls" << xlsBytes({{S("6228480012345678")}}) << "6228480012345678" << true;
     QTest::newRow("xls text cell") << "a.xls" << xlsBytes({{S("'6228480012345678")}}) << "6228480012345678" << false;
     QTest::newRow("xls number at 2^53") << "a.xls" << xlsBytes({{S("9007199254740992")}}) << "9007199254740992" << true;
+    for (const char *serial : {"31213", "31213.4375"}) {
+        QByteArray xlsDateTime = xlsBytes({{S(serial)}});
+        const qsizetype xf = recordBody(xlsDateTime, 0x00E0, 20, 15); // the cell's format: date and time
+        QVERIFY(xf > 0);
+        xlsDateTime[xf + 2] = 22;
+        QTest::addRow("xls date-time %s", serial) << "a.xls" << xlsDateTime
+                                                  << (qstrcmp(serial, "31213") == 0 ? "1985-06-15" : "1985-06-15 10:30:00") << true;
+    }
     QTest::newRow("csv") << "a.csv" << QByteArray("6228480012345678\n") << "6228480012345678" << false;
 }
 

@@ -47,7 +47,7 @@ Sql value(const QString &cell, const Column &column, qsizetype sheetRow)
     double number = 0;
     const bool read = readNumberText(text, &number);
     if (!read || (column.kind == Kind::Integer && (std::trunc(number) != number || std::abs(number) > 2147483647.0)))
-        throw SheetError(QStringLiteral("第%1行[%2]列的“%3”不是有效的数").arg(sheetRow).arg(QString::fromUtf8(column.heading), cell));
+        throw SheetRefusal(QStringLiteral("第%1行[%2]列的“%3”不是有效的数").arg(sheetRow).arg(QString::fromUtf8(column.heading), cell));
     return Sql::number(number);
 }
 

@@ -25,8 +25,9 @@ public:
     // file) when it cannot be read or a heading is missing.
     static SheetRows read(const QString &path, SheetProgress *progress = nullptr);
     // The rows to add, their values ready for the insert, and the footer rows left out. Throws
-    // SheetError naming the first cell that is no number where one belongs, or a card number,
-    // ID, number or telephone number in exponent form.
+    // SheetRefusal naming the first cell that is no number where one belongs, or a card number,
+    // ID, number or telephone number a spreadsheet program cut (exponent form, or a number cell
+    // of more than 15 digits).
     static CheckedSheet checked(const SheetRows &rows);
     // Adds the new members in one transaction: how many, and every row left out and why. Throws
     // DataError when the server refuses (nothing is written then).

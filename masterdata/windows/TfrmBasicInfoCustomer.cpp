@@ -386,6 +386,10 @@ void TfrmBasicInfoCustomer::importMembers()
             WaitWindowScope wait(QStringLiteral("正在导入数据......"));
             outcome = MemberImport::importNew(*m_context.connection, rows);
         }
+    } catch (const SheetRefusal &e) {
+        // The file reads; what the user must change is the cell the message names.
+        ShowMsgBox(e.message(), QStringLiteral("导入数据"), QString(), MsgBoxOk, 2, -1);
+        return;
     } catch (const SheetError &e) {
         failed(e.message());
         return;

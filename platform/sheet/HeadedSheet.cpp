@@ -75,9 +75,9 @@ void HeadedSheet::checkCodes(const SheetRows &rows, const QList<int> &codeColumn
             else if (rows.isNumber(r, column) && significantDigits(cell) > 15)
                 form = QStringLiteral("是超过15位的数字");
             if (!form.isEmpty()) {
-                throw SheetError(QStringLiteral("第%1行[%2]列的“%3”%4，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。")
-                                     .arg(r + 2)
-                                     .arg(headings.value(column), cell.trimmed(), form));
+                throw SheetRefusal(QStringLiteral("第%1行[%2]列的“%3”%4，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。")
+                                       .arg(r + 2)
+                                       .arg(headings.value(column), cell.trimmed(), form));
             }
         }
     }

@@ -27,7 +27,7 @@ public:
     // The indices of the rows that hold anything: a row of blank cells is no record.
     static QList<qsizetype> dataRows(const SheetRows &rows);
 
-    // Throws SheetError naming the sheet row, the heading and the value of the first cell of the
+    // Throws SheetRefusal naming the sheet row, the heading and the value of the first cell of the
     // code columns that holds a number in exponent form ("3.30102199001011E+17"), or a number
     // cell of more than 15 digits ("6228480012345670"): a spreadsheet program made a card or ID
     // a number and kept only its first 15 digits, so the code is lost and must not be stored.

@@ -21,4 +21,13 @@ private:
     QString m_detail;
 };
 
+// A sheet that reads but holds a cell an import cannot take. The message names the cell by its
+// row, column and value and says what to change; it is the user's first word, not a detail of a
+// file that failed.
+class SheetRefusal : public SheetError
+{
+public:
+    using SheetError::SheetError;
+};
+
 } // namespace qwn

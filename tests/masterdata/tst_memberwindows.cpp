@@ -876,7 +876,9 @@ void TestMemberWindows::importAnswers_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("asksForAFile");
-    QTest::addColumn<QString>("sheet"); // "good", "bad", "large" (5000 members, cancelled while read) or "missing"
+    // "good", "bad" (积分 "abc"), "card" (a 16-digit card number stored as a number), "large" (5000
+    // members, cancelled while read) or "missing"
+    QTest::addColumn<QString>("sheet");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("members");
     const QString failed = QStringLiteral("不能正确操作Excel文件！可能是该文件已被其他程序打开,或系统错误,或Excel表字段名被更改,系统不识别！");
@@ -884,9 +886,16 @@ void TestMemberWindows::importAnswers_data()
                                    << QStringList{QStringLiteral("新的数据导入成功！共导入 1 条记录。")} << 4;
     QTest::newRow("update: read, then refused") << int(MsgNo) << true << QStringLiteral("good") << QStringList{QStringLiteral("本功能暂禁用！")}
                                                 << 3;
-    QTest::newRow("update of a sheet that does not read") << int(MsgNo) << true << QStringLiteral("bad") << QStringList{failed} << 3;
-    QTest::newRow("a value that does not convert") << int(MsgYes) << true << QStringLiteral("bad") << QStringList{failed} << 3;
-    QTest::newRow("a file that is no workbook") << int(MsgYes) << true << QStringLiteral("missing") << QStringList{failed} << 3;
+    // A sheet refused for a cell names the cell; a file that does not read is the file's fault.
+    const QString notANumber = QStringLiteral("第2行[积分]列的“abc”不是有效的数");
+    QTest::newRow("update of a sheet refused") << int(MsgNo) << true << QStringLiteral("bad") << QStringList{notANumber} << 3;
+    QTest::newRow("a value that does not convert") << int(MsgYes) << true << QStringLiteral("bad") << QStringList{notANumber} << 3;
+    QTest::newRow("a card number a spreadsheet program cut")
+        << int(MsgYes) << true << QStringLiteral("card")
+        << QStringList{QStringLiteral("第2行[会员卡号]列的“6228480012345678”是超过15位的数字，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。")}
+        << 3;
+    QTest::newRow("a file that is no workbook") << int(MsgYes) << true << QStringLiteral("missing")
+                                                << QStringList{failed + QStringLiteral("\n详细:\n文件已损坏或不是 Excel 文件: %path")} << 3;
     QTest::newRow("cancelled while the sheet is read") << int(MsgYes) << true << QStringLiteral("large") << QStringList() << 3;
     QTest::newRow("back") << int(MsgCancel) << false << QString() << QStringList() << 3;
     QTest::newRow("closed by its title bar") << int(MsgClosed) << false << QString() << QStringList() << 3;
@@ -917,7 +926,10 @@ void TestMemberWindows::importAnswers()
         const int rows = sheet == QLatin1String("large") ? 5000 : 1;
         for (int r = 1; r <= rows; ++r) {
             writer.setText(r, 0, QStringLiteral("新会员"));
-            writer.setText(r, 1, QString::number(8599 + r));
+            if (sheet == QLatin1String("card"))
+                writer.setNumber(r, 1, 6228480012345678.0);
+            else
+                writer.setText(r, 1, QString::number(8599 + r));
             writer.setText(r, 17, sheet == QLatin1String("bad") ? QStringLiteral("abc") : QStringLiteral("4"));
         }
         writer.save(path);
@@ -940,7 +952,10 @@ void TestMemberWindows::importAnswers()
     QCOMPARE(question.request.countdownSeconds, 30);
     QCOMPARE(question.request.iconIndex, 1);
     QCOMPARE(asked, asksForAFile);
-    QCOMPARE(m_messages->texts().mid(1), messages);
+    QStringList shown; // each message after the question, with its detail under "详细:"
+    for (const test::ScriptedAnswerer::Shown &message : m_messages->shown().mid(1))
+        shown << message.text() + (message.request.detail.isEmpty() ? QString() : QStringLiteral("\n详细:\n") + message.request.detail);
+    QCOMPARE(shown, messages.replaceInStrings(QStringLiteral("%path"), QDir::toNativeSeparators(path)));
     QCOMPARE(w.cell(QStringLiteral("select count(*) from Customer")), QString::number(members));
     // The list is left as it was.
     QVERIFY(!window->list()->active());

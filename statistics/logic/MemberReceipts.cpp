@@ -1,7 +1,7 @@
 #include "statistics/MemberReceipts.h"
 
-#include "common/MoneyValue.h"
 #include "common/ServerTime.h"
+#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
@@ -44,10 +44,9 @@ Sql MemberReceipts::receiptsSql(const QDate &from, const QDate &to)
 
 MemberReceipts::Amount MemberReceipts::checkAmount(const QString &typed, double *value)
 {
-    const std::optional<double> read = money::read(typed);
-    if (!read)
+    double amount = 0;
+    if (!readPlainNumberText(typed, &amount, NumberSign::Any))
         return Amount::NotANumber;
-    const double amount = *read;
     if (value)
         *value = amount;
     return amount > 0 ? Amount::Valid : Amount::NotPositive;

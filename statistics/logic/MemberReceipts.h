@@ -27,7 +27,8 @@ public:
     // Every member's receipts of the days from and to, both included.
     static Sql receiptsSql(const QDate &from, const QDate &to);
 
-    // A received amount must be a number above 0.
+    // A received amount must be a number above 0, typed as every amount box reads one
+    // (readPlainNumberText: no exponent form).
     static Amount checkAmount(const QString &typed, double *value);
     // Lowers the member's receivable by the amount on the server and records the receipt under
     // the server's date, in one transaction.

@@ -1,9 +1,9 @@
 #include "statistics/SupplierPayables.h"
 
 #include "common/BillNumber.h"
-#include "common/MoneyValue.h"
 #include "common/Pinyin.h"
 #include "data/DataError.h"
+#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "statistics/ConditionList.h"
@@ -41,10 +41,9 @@ Sql choiceCondition(const Sql &column, const QString &value)
 
 SupplierPayables::Amount SupplierPayables::checkAmount(int mode, const QString &typed, double *value)
 {
-    const std::optional<double> read = money::read(typed);
-    if (!read)
+    double amount = 0;
+    if (!readPlainNumberText(typed, &amount, NumberSign::Any))
         return Amount::NotANumber;
-    const double amount = *read;
     if (value)
         *value = amount;
     if (amount < 0 && mode != 2)

@@ -47,7 +47,8 @@ public:
 
     explicit SupplierPayables(SocketConnection &connection) : m_connection(connection) {}
 
-    // The typed amount of a mode: a number other than 0, above 0 in modes 0 and 1.
+    // The typed amount of a mode: a number other than 0, above 0 in modes 0 and 1, typed as every
+    // amount box reads one (readPlainNumberText: no exponent form).
     static Amount checkAmount(int mode, const QString &typed, double *value);
 
     // Every supplier's whole row, as the entry tab lists them before a search.

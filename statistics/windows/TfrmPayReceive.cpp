@@ -6,7 +6,6 @@
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
-#include "data/NumberText.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"
 #include "platform/grid/GridPrinter.h"
@@ -306,8 +305,7 @@ bool TfrmPayReceive::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (watched == m_cash && event->type() == QEvent::FocusOut) {
-        double amount = 0;
-        if (!readNumberText(m_cash->text(), &amount)) {
+        if (MemberReceipts::checkAmount(m_cash->text(), nullptr) == MemberReceipts::Amount::NotANumber) {
             MessageService::notice(QStringLiteral("输入的不是一个有效数量，请重输！"), this);
             m_cash->setFocus();
         }

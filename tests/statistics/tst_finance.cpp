@@ -26,6 +26,8 @@ private Q_SLOTS:
     void aFailedPostingLeavesTheBalance();
     void ledgerQuery();
     void deletedSupplierRecreated();
+    void receiptAmounts_data();
+    void receiptAmounts();
     void receipts();
 
 private:
@@ -88,6 +90,9 @@ void TestFinance::amounts_data()
         QTest::addRow("mode %d: -50", mode) << mode << u"-50"_s << (mode == 2 ? valid : negative);
         QTest::addRow("mode %d: 0", mode) << mode << u" 0.00 "_s << zero;
         QTest::addRow("mode %d: abc", mode) << mode << u"abc"_s << notANumber;
+        // The exponent form is no amount, as in the tills and bill windows.
+        QTest::addRow("mode %d: 1e3", mode) << mode << u"1e3"_s << notANumber;
+        QTest::addRow("mode %d: -1E3", mode) << mode << u"-1E3"_s << notANumber;
         QTest::addRow("mode %d: empty", mode) << mode << QString() << notANumber;
     }
 }
@@ -211,16 +216,39 @@ void TestFinance::deletedSupplierRecreated()
     QVERIFY(later > gone);
 }
 
+void TestFinance::receiptAmounts_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<double>("amount");
+    const int valid = int(MemberReceipts::Amount::Valid);
+    const int notPositive = int(MemberReceipts::Amount::NotPositive);
+    const int notANumber = int(MemberReceipts::Amount::NotANumber);
+    QTest::newRow("20.5") << u" 20.5 "_s << valid << 20.5;
+    QTest::newRow("1000") << u"1000"_s << valid << 1000.0;
+    QTest::newRow("0") << u"0"_s << notPositive << 0.0;
+    QTest::newRow("-5") << u"-5"_s << notPositive << 0.0;
+    QTest::newRow("二十") << u"二十"_s << notANumber << 0.0;
+    QTest::newRow("1e3") << u"1e3"_s << notANumber << 0.0;
+}
+
+void TestFinance::receiptAmounts()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, expected);
+    QFETCH(double, amount);
+    double read = 0;
+    QCOMPARE(int(MemberReceipts::checkAmount(typed, &read)), expected);
+    if (expected == int(MemberReceipts::Amount::Valid))
+        QCOMPARE(read, amount);
+}
+
 void TestFinance::receipts()
 {
     const int a = member(u"A'01"_s.replace(u"'"_s, u"''"_s), 120.50);
     const int b = member(u"B02"_s, 30);
     MemberReceipts receipts(m_set->connection());
-    double amount = 0;
-    QCOMPARE(MemberReceipts::checkAmount(u"20.5"_s, &amount), MemberReceipts::Amount::Valid);
-    QCOMPARE(MemberReceipts::checkAmount(u"0"_s, nullptr), MemberReceipts::Amount::NotPositive);
-    QCOMPARE(MemberReceipts::checkAmount(u"-5"_s, nullptr), MemberReceipts::Amount::NotPositive);
-    QCOMPARE(MemberReceipts::checkAmount(u"二十"_s, nullptr), MemberReceipts::Amount::NotANumber);
+    const double amount = 20.5;
     receipts.receive(a, u"A'01"_s, amount, u"王'五"_s);
     QCOMPARE(rows(u"select Receive from Customer where Customer_ID=%1"_s.arg(a)), QStringList{u"100"_s});
     // A sale on account booked elsewhere after the list was read stays owed.

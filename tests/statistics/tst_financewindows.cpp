@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void receivablesWindow();
     void postingGoesToTheSupplierShown();
     void amountBoxLeft();
+    void amountBoxesReadPlainNumbers_data();
+    void amountBoxesReadPlainNumbers();
     void ledgerPopup();
     void voucherView_data();
     void voucherView();
@@ -202,6 +205,48 @@ void TestFinanceWindows::amountBoxLeft()
     auto payment = payables(2);
     child<QLineEdit>(payment.get(), "edtPay")->setText(u"-5"_s);
     QVERIFY(payment->amountLeft());
+}
+
+// Both windows' amount boxes, left with a text: the exponent form is no amount, as in the tills
+// and bill windows, and each says so in its own words.
+void TestFinanceWindows::amountBoxesReadPlainNumbers_data()
+{
+    QTest::addColumn<bool>("payables"); // else the member receivables
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: taken
+    for (const bool payables : {true, false}) {
+        const char *window = payables ? "payables" : "receivables";
+        const QString refused = payables ? u"输入的不是一个有效有金额数，请重输!"_s : u"输入的不是一个有效数量，请重输！"_s;
+        QTest::addRow("%s: 1000", window) << payables << u"1000"_s << QString();
+        QTest::addRow("%s: 12.50", window) << payables << u" 12.50 "_s << QString();
+        QTest::addRow("%s: 1e3", window) << payables << u"1e3"_s << refused;
+        QTest::addRow("%s: 2.5E2", window) << payables << u"2.5E2"_s << refused;
+        QTest::addRow("%s: abc", window) << payables << u"abc"_s << refused;
+    }
+}
+
+void TestFinanceWindows::amountBoxesReadPlainNumbers()
+{
+    QFETCH(bool, payables);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    std::unique_ptr<QWidget> window;
+    QLineEdit *amount = nullptr;
+    if (payables) {
+        auto supplierWindow = this->payables(0);
+        amount = child<QLineEdit>(supplierWindow.get(), "edtPay");
+        amount->setText(typed);
+        QCOMPARE(supplierWindow->amountLeft(), message.isEmpty());
+        window = std::move(supplierWindow);
+    } else {
+        window = std::make_unique<TfrmPayReceive>(context());
+        window->show();
+        amount = child<QLineEdit>(window.get(), "EdtCash");
+        amount->setText(typed);
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(amount, &left);
+    }
+    QCOMPARE(m_messages->texts(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TestFinanceWindows::ledgerPopup()

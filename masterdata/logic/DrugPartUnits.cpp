@@ -14,7 +14,7 @@ const QString kProvider = QStringLiteral("UserQry");
 std::optional<Sql> amountValue(const QString &typed)
 {
     double value = 0;
-    if (!readNumberText(typed, &value) || !(value > 0))
+    if (!readPlainNumberText(typed, &value, NumberSign::Positive))
         return std::nullopt;
     return Sql::number(value);
 }

@@ -14,14 +14,14 @@ const QString kSettings = QStringLiteral("CommandQry");
 
 MemberBatch::Answer MemberBatch::readCount(const QString &typed, double *count)
 {
-    if (!readNumberText(typed, count))
+    if (!readPlainNumberText(typed, count, NumberSign::Any))
         return Answer::NotANumber;
     return *count > 0 ? Answer::Fine : Answer::OutOfRange;
 }
 
 MemberBatch::Answer MemberBatch::readDiscount(const QString &typed, double *rate)
 {
-    if (!readNumberText(typed, rate))
+    if (!readPlainNumberText(typed, rate, NumberSign::Any))
         return Answer::NotANumber;
     return *rate > 0 && *rate <= 100 ? Answer::Fine : Answer::OutOfRange;
 }

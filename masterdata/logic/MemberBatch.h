@@ -15,7 +15,8 @@ public:
 
     // What was wrong with a typed count or discount rate.
     enum class Answer { Fine, NotANumber, OutOfRange };
-    // A count is any number above 0.
+    // A count is any number above 0. Both are read as every amount box reads a number
+    // (readPlainNumberText): "1e2" is none.
     static Answer readCount(const QString &typed, double *count);
     // A rate above 0 and at most 100.
     static Answer readDiscount(const QString &typed, double *rate);

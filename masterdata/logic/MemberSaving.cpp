@@ -89,7 +89,7 @@ std::optional<qint64> MemberSaving::points(const QString &consume, const QString
 {
     double consumption = 0;
     qint64 perPoint = 0;
-    if (!readNumberText(consume, &consumption) || !readWhole(count, &perPoint) || perPoint == 0)
+    if (!readPlainNumberText(consume, &consumption, NumberSign::Any) || !readWhole(count, &perPoint) || perPoint == 0)
         return std::nullopt;
     return qint64(std::trunc(consumption / double(perPoint)));
 }

@@ -119,7 +119,7 @@ QWidget *DrugPartTab::buildFields()
     connect(m_name, &QLineEdit::returnPressed, this, [this] { search(int(DrugPartUnits::Search::Name), m_name); });
     connect(m_amount, &QLineEdit::editingFinished, this, [this] {
         double value = 0;
-        if (m_amount->text().trimmed().isEmpty() || readNumberText(m_amount->text(), &value))
+        if (m_amount->text().trimmed().isEmpty() || readPlainNumberText(m_amount->text(), &value, NumberSign::Any))
             return;
         // Deferred: a message box opened while the focus is leaving would take the focus itself.
         QTimer::singleShot(0, this, [this] { refused(QStringLiteral("输入的不是一个有效的数字!")); });

@@ -287,7 +287,9 @@ void TfrmCustomerInf::boxLeft(QWidget *watched)
     const Box *def = boxOf(m_boxes.key(watched));
     double number = 0;
     qint64 whole = 0;
-    const bool fine = def->kind == Box::Whole ? MemberSaving::readWhole(line->text(), &whole) : readNumberText(line->text(), &number);
+    // An amount is read as the save reads it: no exponent form.
+    const bool fine = def->kind == Box::Whole ? MemberSaving::readWhole(line->text(), &whole)
+                                              : readPlainNumberText(line->text(), &number, NumberSign::Any);
     if (!fine) {
         QPalette palette = line->palette();
         palette.setColor(QPalette::Base, palette.color(QPalette::Window));

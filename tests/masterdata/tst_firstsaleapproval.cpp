@@ -199,6 +199,7 @@ private Q_SLOTS:
         QTest::newRow("zero") << QStringLiteral("0") << false;
         QTest::newRow("negative") << QStringLiteral("-1") << false;
         QTest::newRow("text") << QStringLiteral("abc") << false;
+        QTest::newRow("exponent form") << QStringLiteral("1.2e1") << false;
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("twelve") << QStringLiteral(" 12 ") << true;
     }

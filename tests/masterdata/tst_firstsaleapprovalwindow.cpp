@@ -222,6 +222,13 @@ private Q_SLOTS:
         tab->takeDrug();
         QCOMPARE(box("edtPartName")->text(), QStringLiteral("丙药"));
         QCOMPARE(box("edtPartAmount")->text(), QStringLiteral("0"));
+        // A count left in exponent form is no number, as in every quantity box.
+        box("edtPartAmount")->setText(QStringLiteral("1e1"));
+        Q_EMIT box("edtPartAmount")->editingFinished();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("输入的不是一个有效的数字!")});
+        w.messages.clear();
+        box("edtPartAmount")->setText(QStringLiteral("0"));
         press("btnPartAdd");
         QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("必须输入大于零的数字！")});
         box("edtPartAmount")->setText(QStringLiteral("10"));

@@ -327,6 +327,7 @@ void TestMembers::countAndDiscountAnswers_data()
     QTest::newRow("0") << QStringLiteral("0") << countLow << rateRange;
     QTest::newRow("-5") << QStringLiteral("-5") << countLow << rateRange;
     QTest::newRow("abc") << QStringLiteral("abc") << countNaN << rateNaN;
+    QTest::newRow("exponent form") << QStringLiteral("1e2") << countNaN << rateNaN;
     QTest::newRow("empty (a cancelled box)") << QString() << countNaN << rateNaN;
     QTest::newRow("100") << QStringLiteral(" 100 ") << QString() << QString();
     QTest::newRow("100.5") << QStringLiteral("100.5") << QString() << rateRange;

@@ -588,13 +588,17 @@ void TestMemberWindows::editorRefusals()
         QCOMPARE(QApplication::focusWidget()->objectName(), box);
         if (selected)
             QCOMPARE(line(editor, box.toLatin1().constData())->selectedText(), typed);
-        // A count left without a whole number is named at once, and the box keeps the focus.
-        m_messages->clear();
-        line(editor, "edtCountPoint")->setFocus();
-        line(editor, "edtCountPoint")->setText(QStringLiteral("1.5"));
-        line(editor, "edtLowPoint")->setFocus();
-        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("输入的不是一个有效数量，请重输！")});
-        QCOMPARE(QApplication::focusWidget(), line(editor, "edtCountPoint"));
+        // A count left without a whole number, or an amount in exponent form (no amount, as in
+        // the tills), is named at once, and the box keeps the focus.
+        for (const auto &[left, text] : {std::pair{"edtCountPoint", "1.5"}, std::pair{"EdtCusCredit", "1e3"}}) {
+            m_messages->clear();
+            line(editor, left)->setFocus();
+            line(editor, left)->setText(QLatin1String(text));
+            line(editor, "edtLowPoint")->setFocus();
+            QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("输入的不是一个有效数量，请重输！")});
+            QCOMPARE(QApplication::focusWidget(), line(editor, left));
+            line(editor, left)->setText(QStringLiteral("0"));
+        }
         click(editor, "btnBack");
     });
     click(window, "bAdd");

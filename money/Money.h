@@ -7,7 +7,8 @@ namespace qwn {
 // Amounts are doubles, as the database stores them. This is the one place that rounds them to
 // cents, writes them for the screen and the paper, and works out change and discounts, so every
 // till, bill, statistic, grid and print gives the same figure for the same sale. It sees nothing
-// above it; writing an amount into SQL and reading one from a box are in common/MoneyValue.h.
+// above it; writing an amount into SQL is data/Sql.h's, reading one from a box
+// data/NumberText.h's (readPlainNumberText).
 namespace money {
 
 // Rounded to the cent, a half cent away from zero on the decimal value the user sees: 1.125 and

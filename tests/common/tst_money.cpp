@@ -1,5 +1,4 @@
 #include "money/Money.h"
-#include "common/MoneyValue.h"
 #include "data/Sql.h"
 
 #include <QTest>
@@ -20,8 +19,6 @@ private Q_SLOTS:
     void atDecimals();
     void lineSum_data();
     void lineSum();
-    void read_data();
-    void read();
 };
 
 // The half cents as a cashier rounds them: away from zero, whatever the binary value makes of them.
@@ -122,30 +119,6 @@ void TestMoney::lineSum()
     QFETCH(double, value);
     QFETCH(QString, sum);
     QCOMPARE(QString::number(money::lineSum(value), 'g', 15), sum);
-}
-
-void TestMoney::read_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("accepted");
-    QTest::addColumn<double>("value");
-    QTest::newRow("cash with blanks") << QStringLiteral(" 70 ") << true << 70.0;
-    QTest::newRow("cents") << QStringLiteral("64.20") << true << 64.2;
-    QTest::newRow("negative") << QStringLiteral("-1.30") << true << -1.3;
-    QTest::newRow("empty box") << QString() << false << 0.0;
-    QTest::newRow("thousands separator") << QStringLiteral("1,000") << false << 0.0;
-    QTest::newRow("currency sign") << QStringLiteral("¥5") << false << 0.0;
-}
-
-void TestMoney::read()
-{
-    QFETCH(QString, typed);
-    QFETCH(bool, accepted);
-    QFETCH(double, value);
-    const std::optional<double> read = money::read(typed);
-    QCOMPARE(read.has_value(), accepted);
-    if (accepted)
-        QCOMPARE(*read, value);
 }
 
 QTEST_GUILESS_MAIN(TestMoney)

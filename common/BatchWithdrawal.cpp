@@ -18,9 +18,15 @@ constexpr double kTolerance = 1e-6;
 
 void BatchWithdrawal::take(int stockId, double quantity)
 {
-    if (!m_taken.contains(stockId))
+    if (!m_batches.contains(stockId))
         m_batches << stockId;
     m_taken[stockId] += quantity;
+}
+
+void BatchWithdrawal::moveWhole(int stockId)
+{
+    if (!m_batches.contains(stockId))
+        m_batches << stockId;
 }
 
 QHash<int, BatchWithdrawal::Batch> BatchWithdrawal::read(SocketConnection &connection, const QString &provider) const
@@ -43,7 +49,13 @@ QHash<int, BatchWithdrawal::Batch> BatchWithdrawal::read(SocketConnection &conne
 
 bool BatchWithdrawal::fits(int stockId, double held) const
 {
-    return m_taken.value(stockId) <= held + kTolerance;
+    const auto taken = m_taken.constFind(stockId);
+    return taken == m_taken.constEnd() || atMost(*taken, held);
+}
+
+bool BatchWithdrawal::atMost(double quantity, double limit)
+{
+    return quantity <= limit + kTolerance;
 }
 
 void BatchWithdrawal::check(SocketConnection &connection, const QString &provider) const

@@ -11,7 +11,9 @@ class SocketConnection;
 // What a posting takes out of stock batches, added up over its lines, so that the lines of one
 // batch count together. check() runs inside the posting's transaction, after its BEGIN: each
 // batch is read as it stands then, with whatever another workstation posted meanwhile, and a bill
-// whose lines together take more than a batch holds is refused before it writes anything.
+// whose lines together take more than a batch holds is refused before it writes anything. A batch
+// the bill moves whole (a transfer) goes with whatever it holds then: it must still be in stock,
+// and only what the bill takes of it besides is counted.
 class BatchWithdrawal
 {
 public:
@@ -24,11 +26,15 @@ public:
     };
 
     void take(int stockId, double quantity);
+    void moveWhole(int stockId);
 
     // The batches taken, read in one statement; a batch no longer in stock is missing.
     QHash<int, Batch> read(SocketConnection &connection, const QString &provider) const;
     // Whether the lines take no more of the batch than held.
     bool fits(int stockId, double held) const;
+    // Whether quantity is no more than limit, but for the hair above it that binary sums of
+    // quantities typed with four decimals add: lines of 0.1 and 0.2 fit a batch of 0.3.
+    static bool atMost(double quantity, double limit);
 
     // Throws DataError naming the first batch (in the order of the lines) that holds less than
     // the lines take of it, or that is no longer in stock at all.
@@ -42,7 +48,7 @@ public:
 
 private:
     QList<int> m_batches; // each batch once, in the order of the lines
-    QHash<int, double> m_taken;
+    QHash<int, double> m_taken; // the batches taken from, not those only moved whole
 };
 
 } // namespace qwn

@@ -20,6 +20,8 @@ const QString kPrefix = QStringLiteral("DB");
 // A store keeper moves a drug's first-expiring batch first; batches expiring on one day follow
 // their batch numbers, so the first row never depends on the order the batches were stored in.
 const Sql kBatchOrder(" order by DrugName,ValidTime,PasselNO");
+// The staging flag of a line that takes its whole batch; a part line has 0.
+constexpr int kWholeBatch = 2;
 
 Sql stockWithStock()
 {
@@ -203,7 +205,7 @@ StockTransfer::AddResult StockTransfer::add(const TransferLine &line)
         const QString name = drug.rowCount() ? drug.value(0, 0).toString().trimmed() : QString();
         return {0, name + QStringLiteral("-发货仓中发货数量不够,可能部分已添入调拨单中!")};
     }
-    const Sql flag = line.quantity == line.listedTotal ? Sql("2") : Sql("0");
+    const Sql flag = Sql::integer(line.quantity == line.listedTotal ? kWholeBatch : 0);
     const qint64 written = m_connection.execute(
         kProvider,
         Sql("Insert into StockinfoTemp (InStock_ID,Stock_ID2,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,"
@@ -247,14 +249,24 @@ bool StockTransfer::ship()
     const QDateTime now = serverNow(m_connection);
     TransactionScope scope(m_connection, kProvider);
     // Each line was checked against its batch when it was added; a sale since may have left the
-    // batch with less than the bill's lines take of it.
+    // batch with less than the bill's part lines take of it. A line of a whole batch is not
+    // counted: the batch moves with what it holds now.
     BatchWithdrawal withdrawal;
+    QList<Sql> wholeLines;
     const ResultSet lines = m_connection.query(
-        kProvider, Sql("select Stock_ID2, sum(InStocktotal) from StockInfoTemp where InStock_ID=") + n + Sql(" group by Stock_ID2 order by min(Stock_ID)"));
-    for (int r = 0; r < lines.rowCount(); ++r)
-        withdrawal.take(lines.value(r, 0).toInt(), lines.value(r, 1).toDouble());
+        kProvider, Sql("select Stock_ID, Stock_ID2, Flag, InStocktotal from StockInfoTemp where InStock_ID=") + n + Sql(" order by Stock_ID"));
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const int stockId = lines.value(r, 1).toInt();
+        if (lines.value(r, 2).toInt() == kWholeBatch) {
+            withdrawal.moveWhole(stockId);
+            wholeLines << Sql::key(lines.value(r, 0).toInt());
+        } else {
+            withdrawal.take(stockId, lines.value(r, 3).toDouble());
+        }
+    }
     withdrawal.check(m_connection, kProvider);
-    // A whole batch moves to the receiving warehouse with its quantity.
+    // A whole batch moves to the receiving warehouse; part lines of it on the bill leave it below,
+    // so that it moves with the rest.
     m_connection.execute(kProvider, Sql("UpDate Stock set Stock.CabinetName=StockInfoTemp.CabinetName,Stock.Cabinet_ID=StockInfoTemp.Cabinet_ID "
                                         "from StockInfoTemp  Where Stock.Stock_ID=StockInfoTemp.stock_ID2 and StockInfoTemp.Flag=2"
                                         " and StockInfoTemp.InStock_id=")
@@ -270,6 +282,12 @@ bool StockTransfer::ship()
     m_connection.execute(kProvider, Sql("insert into Stock (") + columns + Sql(") Select ") + columns
                                         + Sql(" from StockInfoTemp Where InStock_ID=") + n);
     m_connection.execute(kProvider, Sql("Delete from StockInfoTemp Where InStock_id=") + n);
+    if (!wholeLines.isEmpty()) {
+        // A whole batch's transfer row tells what moved, not what the batch held when it was staged.
+        m_connection.execute(kProvider, Sql("Update StockTiaoBo set TiaoBototal=Stock.InStockTotal,TiaoBoMoney=StockTiaoBo.InPrice*Stock.InStockTotal "
+                                            "from Stock where Stock.Stock_ID=StockTiaoBo.Stock_ID and StockTiaoBo.InStock_ID=")
+                                            + n + Sql(" and StockTiaoBo.TempStock_ID in (") + Sql::join(wholeLines, ",") + Sql(")"));
+    }
     m_connection.execute(kProvider, Sql("Update StockTiaoBo set TiaoBoDate=") + Sql::day(now.date()) + Sql(",TiaoBoTime=")
                                         + Sql::momentWithTime(now) + Sql(" Where InStock_id=") + n);
     registerReservedBillNumber(m_connection, m_number);

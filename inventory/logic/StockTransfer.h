@@ -93,7 +93,9 @@ public:
     void remove(int stagingKey);
 
     // Ships the bill in one transaction; false when nothing is staged. A source batch that holds
-    // less than the bill's lines take of it is refused (DataError) and nothing ships.
+    // less than the bill's part lines take of it, or that is no longer in stock, is refused
+    // (DataError) and nothing ships. A whole batch moves with what it holds when the bill ships,
+    // less the bill's part lines of it, and its transfer row tells that quantity.
     bool ship();
 
     // Drops the unshipped lines of the bill (a window closed before shipping).

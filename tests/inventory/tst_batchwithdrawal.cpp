@@ -258,6 +258,7 @@ void TestBatchWithdrawal::aBatchBelowItsLinesIsRefused_data()
     // These two check the lines together against the batch before the question; a sale may come after.
     QTest::newRow("purchase return, sold after its checks") << int(Bill::PurchaseReturn) << QList<double>{24, 24} << 1.0 << 48.0 << 47.0;
     QTest::newRow("transfer, sold after its lines were added") << int(Bill::Transfer) << QList<double>{24, 24} << 1.0 << 48.0 << 47.0;
+    QTest::newRow("transfer, a fraction above the batch") << int(Bill::Transfer) << QList<double>{24, 23.4} << 1.0 << 47.4 << 47.0;
 }
 
 void TestBatchWithdrawal::aBatchBelowItsLinesIsRefused()

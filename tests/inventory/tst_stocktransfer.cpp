@@ -1,3 +1,4 @@
+#include "common/BatchWithdrawal.h"
 #include "common/ServerTime.h"
 #include "data/DataError.h"
 #include "inventory/StockTransfer.h"
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void quantityLimit();
     void shipping_data();
     void shipping();
+    void aWholeBatchMovesAsItStands_data();
+    void aWholeBatchMovesAsItStands();
     void stagedQuantityCountsAgainstTheStock();
     void stagedLinesListInTheOrderAdded();
     void removingOneOfTwoLinesOfOneBatchKeepsTheOther();
@@ -217,6 +220,69 @@ void TestStockTransfer::shipping()
     QVERIFY(!transfer.ship());
     transfer.add(line(1, 5.5, 2));
     QVERIFY(transfer.number() != number);
+}
+
+void TestStockTransfer::aWholeBatchMovesAsItStands_data()
+{
+    QTest::addColumn<QList<double>>("parts"); // part lines of batch 1 staged after its whole line
+    QTest::addColumn<double>("held");         // batch 1 when the bill ships; -1: no longer in stock
+    QTest::addColumn<QString>("sourceAfter"); // quantity|warehouse|warehouse key of batch 1
+    QTest::addColumn<QStringList>("moved");   // the transfer rows' quantity|amount, in the order staged
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("sold after it was staged") << QList<double>{} << 9.0 << QStringLiteral("9|乙|2") << QStringList{QStringLiteral("9|22.5")}
+                                              << QString();
+    // The part lines leave the batch before it moves.
+    QTest::newRow("with part lines of it") << QList<double>{1.5, 2.5} << 13.0 << QStringLiteral("9|乙|2")
+                                           << QStringList{QStringLiteral("9|22.5"), QStringLiteral("1.5|3.75"), QStringLiteral("2.5|6.25")}
+                                           << QString();
+    QTest::newRow("part lines beyond what it holds") << QList<double>{1.5, 2.5} << 3.5 << QString() << QStringList() << BatchWithdrawal::shortText(QStringLiteral("阿莫西林"), QStringLiteral("P1"), 4, 3.5);
+    QTest::newRow("no longer in stock") << QList<double>{} << -1.0 << QString() << QStringList() << BatchWithdrawal::goneText(1);
+}
+
+// A line that takes a whole batch moves the batch itself, with whatever it holds when the bill
+// ships: a sale from it since it was staged takes nothing from the transfer.
+void TestStockTransfer::aWholeBatchMovesAsItStands()
+{
+    QFETCH(QList<double>, parts);
+    QFETCH(double, held);
+    QFETCH(QString, sourceAfter);
+    QFETCH(QStringList, moved);
+    QFETCH(QString, refusal);
+    StockTransfer transfer(db(), kUser);
+    QVERIFY(transfer.add(line(10)).shortText.isEmpty());
+    // An overflow booked meanwhile makes room for part lines beside the whole one.
+    const double raised = 10 + std::accumulate(parts.begin(), parts.end(), 0.0);
+    run(QStringLiteral("update Stock set InStockTotal=%1 where Stock_ID=1").arg(raised));
+    for (double q : parts)
+        QVERIFY(transfer.add(line(q, raised)).shortText.isEmpty());
+    QCOMPARE(rows(QStringLiteral("select Flag from StockInfoTemp order by Stock_ID")).value(0), QStringLiteral("2"));
+    if (held < 0)
+        run(QStringLiteral("delete from Stock where Stock_ID=1"));
+    else
+        run(QStringLiteral("update Stock set InStockTotal=%1 where Stock_ID=1").arg(held));
+
+    if (!refusal.isEmpty()) {
+        const QStringList before = rows(QStringLiteral("select * from Stock order by Stock_ID"))
+                                   + rows(QStringLiteral("select * from StockInfoTemp order by Stock_ID"))
+                                   + rows(QStringLiteral("select * from StockTiaoBo order by TempStock_ID"));
+        try {
+            transfer.ship();
+            QFAIL("shipped");
+        } catch (const DataError &e) {
+            QCOMPARE(e.message(), refusal);
+        }
+        QCOMPARE(rows(QStringLiteral("select * from Stock order by Stock_ID")) + rows(QStringLiteral("select * from StockInfoTemp order by Stock_ID"))
+                     + rows(QStringLiteral("select * from StockTiaoBo order by TempStock_ID")),
+                 before);
+        return;
+    }
+    QVERIFY(transfer.ship());
+    QCOMPARE(rows(QStringLiteral("select InStockTotal, CabinetName, Cabinet_ID from Stock where Stock_ID=1")), QStringList{sourceAfter});
+    QStringList newBatches;
+    for (double q : parts)
+        newBatches << QStringLiteral("%1|乙").arg(q);
+    QCOMPARE(rows(QStringLiteral("select InStockTotal, CabinetName from Stock where Stock_ID>2 order by Stock_ID")), newBatches);
+    QCOMPARE(rows(QStringLiteral("select TiaoBototal, TiaoBoMoney from StockTiaoBo order by TempStock_ID")), moved);
 }
 
 void TestStockTransfer::stagedQuantityCountsAgainstTheStock()

@@ -259,6 +259,10 @@ void TestBatchWithdrawal::aBatchBelowItsLinesIsRefused_data()
     QTest::newRow("purchase return, sold after its checks") << int(Bill::PurchaseReturn) << QList<double>{24, 24} << 1.0 << 48.0 << 47.0;
     QTest::newRow("transfer, sold after its lines were added") << int(Bill::Transfer) << QList<double>{24, 24} << 1.0 << 48.0 << 47.0;
     QTest::newRow("transfer, a fraction above the batch") << int(Bill::Transfer) << QList<double>{24, 23.4} << 1.0 << 47.4 << 47.0;
+    // Each line counts, also the third of a batch, and a fraction of a unit is no rounding error.
+    const QList<double> threeLines{20, 20, 7.7};
+    QTest::newRow("loss, three lines a tenth above a rest of 47.6") << int(Bill::Loss) << threeLines << 0.4 << 47.7 << 47.6;
+    QTest::newRow("wholesale cash sale, three lines a tenth above a rest of 47.6") << int(Bill::CashSale) << threeLines << 0.4 << 47.7 << 47.6;
 }
 
 void TestBatchWithdrawal::aBatchBelowItsLinesIsRefused()
@@ -299,6 +303,8 @@ void TestBatchWithdrawal::linesUpToTheBatchArePosted_data()
                                                                      << 0.0;
     QTest::newRow("wholesale order") << int(Bill::WholesaleOrder) << QList<double>{24, 24} << 0.0 << 0.0;
     QTest::newRow("wholesale cash sale") << int(Bill::CashSale) << QList<double>{47, 1} << 0.0 << 0.0;
+    QTest::newRow("loss, three lines of a rest of 47.6") << int(Bill::Loss) << QList<double>{20, 20, 7.6} << 0.4 << 0.0;
+    QTest::newRow("wholesale cash sale, three lines of a rest of 47.6") << int(Bill::CashSale) << QList<double>{20, 20, 7.6} << 0.4 << 0.0;
     QTest::newRow("overflow beyond the stock adds") << int(Bill::Overflow) << QList<double>{1, 0.5, 1, 48, 1} << 0.0 << 99.5;
 }
 

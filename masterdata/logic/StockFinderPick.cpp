@@ -1,5 +1,6 @@
 #include "masterdata/StockFinderPick.h"
 
+#include "common/BatchWithdrawal.h"
 #include "common/ServerTime.h"
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
@@ -40,7 +41,7 @@ double StockFinderPick::amountOnBill(int stockId, const QString &billId)
 double StockFinderPick::cutAmount(const FinderBatch &batch, const QString &callerMode, double amount, double onBill, QString *message)
 {
     // An overflow brings goods in, so the batch's stock does not limit it.
-    if (callerMode == kCallerOverflowBill || amount + onBill <= batch.inStockTotal)
+    if (callerMode == kCallerOverflowBill || BatchWithdrawal::atMost(amount + onBill, batch.inStockTotal))
         return amount;
     const double rest = batch.inStockTotal - onBill;
     *message = QStringLiteral("这批药品最多只有") + generalNumberText(rest);
@@ -59,7 +60,7 @@ StockFinderPick::Outcome StockFinderPick::returnPickedBatch(const FinderBatch &b
     // The loss bill and the cash sale keep their lines on screen until they post, so the bill's
     // other lines of the batch are counted besides what it holds in SaleTemp.
     const double onBill = amountOnBill(batch.stockId, request.billId) + request.otherLines.value(batch.stockId);
-    if (!overflow && batch.inStockTotal <= onBill)
+    if (!overflow && BatchWithdrawal::atMost(batch.inStockTotal, onBill))
         return {false, QStringLiteral("此药品已经无药可卖了！"), {}};
 
     Outcome outcome;

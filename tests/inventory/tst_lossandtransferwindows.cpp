@@ -239,15 +239,26 @@ void TestLossAndTransferWindows::functionKeysActOnTheEntryTabOnly()
 void TestLossAndTransferWindows::finderCutsALossAndFreesAnOverflow_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<double>("firstLine"); // a line of the batch already on the bill, 0 for none
-    QTest::addColumn<bool>("change");      // the first line is changed instead of a line added
-    QTest::addColumn<double>("amount");    // the line's amount after 15 is typed
+    QTest::addColumn<double>("held");          // batch 1
+    QTest::addColumn<QList<double>>("others"); // lines of the batch already on the bill
+    QTest::addColumn<bool>("change");          // the last of them is changed instead of a line added
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("amount");        // the line's amount
     QTest::addColumn<QString>("message");
-    QTest::newRow("loss above the stock") << QStringLiteral("报损单") << 0.0 << false << 10.0 << QStringLiteral("这批药品最多只有10");
-    QTest::newRow("overflow above the stock") << QStringLiteral("报溢单") << 0.0 << false << 15.0 << QString();
-    QTest::newRow("loss, a second line of the batch") << QStringLiteral("报损单") << 4.0 << false << 6.0 << QStringLiteral("这批药品最多只有6");
-    QTest::newRow("loss, its only line changed") << QStringLiteral("报损单") << 4.0 << true << 10.0 << QStringLiteral("这批药品最多只有10");
-    QTest::newRow("overflow, a second line of the batch") << QStringLiteral("报溢单") << 4.0 << false << 15.0 << QString();
+    const QString loss = QStringLiteral("报损单");
+    const QString overflow = QStringLiteral("报溢单");
+    const QString fifteen = QStringLiteral("15");
+    QTest::newRow("loss above the stock") << loss << 10.0 << QList<double>{} << false << fifteen << 10.0 << QStringLiteral("这批药品最多只有10");
+    QTest::newRow("overflow above the stock") << overflow << 10.0 << QList<double>{} << false << fifteen << 15.0 << QString();
+    QTest::newRow("loss, a second line of the batch") << loss << 10.0 << QList<double>{4} << false << fifteen << 6.0
+                                                      << QStringLiteral("这批药品最多只有6");
+    QTest::newRow("loss, its only line changed") << loss << 10.0 << QList<double>{4} << true << fifteen << 10.0
+                                                 << QStringLiteral("这批药品最多只有10");
+    QTest::newRow("overflow, a second line of the batch") << overflow << 10.0 << QList<double>{4} << false << fifteen << 15.0 << QString();
+    QTest::newRow("loss, a third line of a batch of 47.6") << loss << 47.6 << QList<double>{20, 20.5} << false << fifteen << 7.1
+                                                           << QStringLiteral("这批药品最多只有7.1");
+    QTest::newRow("loss, the tenth that tenths leave") << loss << 48.0 << QList<double>{47.7, 0.2} << false << QStringLiteral("0.1") << 0.1
+                                                       << QString();
 }
 
 // The real finder, offscreen: a loss line is cut to what the batch holds beside the bill's other
@@ -255,34 +266,38 @@ void TestLossAndTransferWindows::finderCutsALossAndFreesAnOverflow_data()
 void TestLossAndTransferWindows::finderCutsALossAndFreesAnOverflow()
 {
     QFETCH(QString, kind);
-    QFETCH(double, firstLine);
+    QFETCH(double, held);
+    QFETCH(QList<double>, others);
     QFETCH(bool, change);
+    QFETCH(QString, typed);
     QFETCH(double, amount);
     QFETCH(QString, message);
+    run(Sql("update Stock set InStockTotal=") + Sql::number(held) + Sql(" where Stock_ID=1"));
     TfrmLoseOver window(context());
     showLossWindow(window, kind, 1);
     TfrmfindDrug finder(m_shop->connection(), m_settings);
-    QString typed;
-    window.pickBatch = [&finder, &typed](const FinderRequest &request, const QString &mode) {
-        test::onNextModal([&finder, &typed](QWidget *) {
-            child<QLineEdit>(&finder, "EdtAmount")->setText(typed);
+    QString amountText;
+    window.pickBatch = [&finder, &amountText](const FinderRequest &request, const QString &mode) {
+        test::onNextModal([&finder, &amountText](QWidget *) {
+            child<QLineEdit>(&finder, "EdtAmount")->setText(amountText);
             finder.confirm();
         });
         return finder.pick(request, mode);
     };
-    if (firstLine > 0) {
-        typed = QString::number(firstLine);
+    for (double other : others) {
+        amountText = QString::number(other);
         window.edtAddClick();
     }
-    typed = QStringLiteral("15");
+    QCOMPARE(m_messages->texts(), QStringList());
+    amountText = typed;
     if (change)
         window.edtEditClick();
     else
         window.edtAddClick();
-    QCOMPARE(window.entryLines()->recordCount(), firstLine > 0 && !change ? 2 : 1);
+    QCOMPARE(window.entryLines()->recordCount(), int(others.size()) + (change ? 0 : 1));
     QCOMPARE(window.entryLines()->fieldByName(QStringLiteral("Amount")).asFloat(), amount);
     QCOMPARE(window.entryLines()->fieldByName(QStringLiteral("Money")).asFloat(), amount * 2.5);
-    QCOMPARE(m_messages->texts().contains(message), !message.isEmpty());
+    QCOMPARE(m_messages->texts(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 // The batch moves to the key of the warehouse chosen by name; 丙's key is not its place in the box

@@ -185,27 +185,38 @@ void TestRetailpfWindow::deletingALineLowersTheAmountDue()
 
 void TestRetailpfWindow::theOtherLinesOfABatchLimitALine_data()
 {
-    QTest::addColumn<int>("key"); // F10 adds a second line, F11 changes the first
+    QTest::addColumn<QStringList>("before"); // the lines of the batch on the bill
+    QTest::addColumn<int>("key");            // F10 adds a line, F11 changes the last
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("lineCount");
     QTest::addColumn<double>("amount"); // of the line added or changed
-    QTest::newRow("a second line takes what the first left") << int(Qt::Key_F10) << QStringLiteral("10")
+    const QStringList one{QStringLiteral("45")};
+    QTest::newRow("a second line takes what the first left") << one << int(Qt::Key_F10) << QStringLiteral("10")
                                                              << QStringList{QStringLiteral("这批药品最多只有5")} << 2 << 5.0;
-    QTest::newRow("the line changed does not count against itself") << int(Qt::Key_F11) << QStringLiteral("50") << QStringList() << 1 << 50.0;
+    QTest::newRow("the line changed does not count against itself") << one << int(Qt::Key_F11) << QStringLiteral("50") << QStringList() << 1
+                                                                    << 50.0;
+    QTest::newRow("a third line takes the 47.6 two others leave") << QStringList{QStringLiteral("1.5"), QStringLiteral("0.9")} << int(Qt::Key_F10)
+                                                                  << QStringLiteral("50") << QStringList{QStringLiteral("这批药品最多只有47.6")}
+                                                                  << 3 << 47.6;
+    QTest::newRow("a third line takes the tenth that tenths leave") << QStringList{QStringLiteral("49.7"), QStringLiteral("0.2")}
+                                                                    << int(Qt::Key_F10) << QStringLiteral("0.1") << QStringList() << 3 << 0.1;
 }
 
 // The lines stay on screen until checkout: the finder cuts a line of the batch to what the bill's
-// other lines leave of its 50; a line of 45 on the bill before.
+// other lines leave of its 50.
 void TestRetailpfWindow::theOtherLinesOfABatchLimitALine()
 {
+    QFETCH(QStringList, before);
     QFETCH(int, key);
     QFETCH(QString, typed);
     QFETCH(QStringList, messages);
     QFETCH(int, lineCount);
     QFETCH(double, amount);
     auto window = openWindow();
-    addLineByKey(*window, QStringLiteral("45"));
+    for (const QString &amountBefore : before)
+        addLineByKey(*window, amountBefore);
+    QCOMPARE(m_messages->texts(), QStringList());
     addLineByKey(*window, typed, Qt::Key(key));
     QCOMPARE(m_messages->texts(), messages);
     QCOMPARE(int(window->lines().size()), lineCount);

@@ -103,9 +103,12 @@ void ReturnTill::addLine(const StockRow &row, const QString &quantity, const Lin
         Sql::number(prices.outPrice2),
         Sql::number(prices.outPriceTemp),
         "'8'",
+        // The drug's no-discount flag, as a sale's line carries it: a member's card given after the
+        // lines reprices them as it would have priced them given before.
+        Sql::bit(row.notZk),
     };
     m_connection.execute(kCommand, Sql("Insert into saleTemp (sale_ID,SaleTime,Stock_ID,Drug_ID,Manufacturer,DrugSpec,SaleAmount,Inprice,"
-                                       "OutPrice,CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,OutPriceTemp,SaleOnce) Values(")
+                                       "OutPrice,CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,OutPriceTemp,SaleOnce,NotZK) Values(")
                                        + Sql::join(values, ",") + ")");
 }
 

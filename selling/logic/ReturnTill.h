@@ -32,8 +32,8 @@ public:
     QString refuseStockRow(const StockRow &row, const QDateTime &now) override;
     // A number other than 0; there is no upper limit.
     AmountCheck checkSaleAmount(const StockRow &row, const QString &quantity, bool stockColumnShown) override;
-    // A whole-pack line with the prices given and the bill's discount; no held flag, no
-    // no-discount flag and no special-price mark are written.
+    // A whole-pack line with the prices and the discount given and the drug's no-discount flag; no
+    // held flag and no special-price mark are written.
     void addLine(const StockRow &row, const QString &quantity, const LinePrices &prices, int customerId) override;
     ResultSet billLines() override;
 

@@ -502,8 +502,7 @@ bool TillItemEntry::addLine()
     input.vipTicked = m_checkTrade->isChecked();
     input.memberTicked = m_checkTrade2->isChecked();
     input.memberPriceAllowed = m_checkTrade2->isEnabled();
-    // A return line takes the bill's rate whatever the drug's no-discount flag.
-    input.notZk = row->notZk && !m_return;
+    input.notZk = row->notZk;
     input.lineDiscountEnabled = m_zk->isEnabled();
     input.lineDiscount = m_zk->text();
     input.billDiscount = generalNumberText(m_bill.discountRate());

@@ -17,7 +17,7 @@ private Q_SLOTS:
     void lookUps();
     void takingAndQuantities_data();
     void takingAndQuantities();
-    void linesKeepTheDefaults();
+    void linesCarryTheNoDiscountFlag();
     void linesListInTheOrderTaken();
     void checkout_data();
     void checkout();
@@ -37,6 +37,7 @@ void addLine(test::TillFixture &shop, ReturnTill &till, int stockId, const QStri
     input.price = QString::number(row.retailMoney);
     input.memberPrice = QString::number(row.tradePrice2);
     input.memberTicked = customerId != 0;
+    input.notZk = row.notZk;
     input.billDiscount = billDiscount;
     const std::optional<LinePrices> prices = RetailTill::linePrices(input);
     QVERIFY(prices);
@@ -142,28 +143,42 @@ void TestReturnTill::takingAndQuantities()
     QCOMPARE(check.message, message);
 }
 
-// The return line leaves the held and no-discount flags to the table: held 0, so the bill and the
-// receipt's discount sum see it; no-discount empty, so a member's repricing changes its price only.
-void TestReturnTill::linesKeepTheDefaults()
+// A return line leaves the held flag to the table (0, so the bill and the receipt's discount sum
+// see it) and carries its drug's no-discount flag as a sale's line does: a member's rate reaches
+// the other lines only, whether the card comes before the lines or after them.
+void TestReturnTill::linesCarryTheNoDiscountFlag()
 {
     test::TillFixture shop;
-    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8, 365, 1, 11, false, true);
+    const int ordinary = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8, 365, 1, 11, false, true);
+    const int noDiscount = shop.addBatch(QStringLiteral("庚液"), QStringLiteral("6902"), 10, 6, 4, 365, 1, 0, true);
     const int memberId = shop.addMember(QStringLiteral("8001"), 90);
     ReturnTill till(shop.connection(), kUser);
     const QString bill = till.startBill();
     QVERIFY(bill.startsWith(QStringLiteral("TS")));
-    addLine(shop, till, batch, QStringLiteral("2"), 0, QStringLiteral("95"));
+    addLine(shop, till, ordinary, QStringLiteral("2"));
+    addLine(shop, till, noDiscount, QStringLiteral("1"));
     const ResultSet lines = till.billLines();
-    QCOMPARE(lines.rowCount(), 1);
+    QCOMPARE(lines.rowCount(), 2);
     QCOMPARE(lines.value(0, QStringLiteral("HangIt")).toInt(), 0);
-    QVERIFY(lines.value(0, QStringLiteral("NotZK")).isNull());
     QCOMPARE(lines.value(0, QStringLiteral("DrugName")).toString(), QStringLiteral("阿莫西林")); // no special-price mark
-    QCOMPARE(lines.value(0, QStringLiteral("Discount")).toDouble(), 95.0);
+    QCOMPARE(lines.value(0, QStringLiteral("NotZK")).toInt(), 0);
+    QCOMPARE(lines.value(1, QStringLiteral("NotZK")).toInt(), 1);
 
+    // The card after the lines.
     till.repriceForCustomer(true, memberId, 90);
     const ResultSet repriced = till.billLines();
     QCOMPARE(repriced.value(0, QStringLiteral("OutPrice")).toDouble(), 11.0);
-    QCOMPARE(repriced.value(0, QStringLiteral("Discount")).toDouble(), 95.0);
+    QCOMPARE(repriced.value(0, QStringLiteral("Discount")).toDouble(), 90.0);
+    QCOMPARE(repriced.value(1, QStringLiteral("Discount")).toDouble(), 100.0);
+
+    // The card before them.
+    till.startBill();
+    addLine(shop, till, ordinary, QStringLiteral("2"), memberId, QStringLiteral("90"));
+    addLine(shop, till, noDiscount, QStringLiteral("1"), memberId, QStringLiteral("90"));
+    const ResultSet priced = till.billLines();
+    QCOMPARE(priced.value(0, QStringLiteral("OutPrice")).toDouble(), 11.0);
+    QCOMPARE(priced.value(0, QStringLiteral("Discount")).toDouble(), 90.0);
+    QCOMPARE(priced.value(1, QStringLiteral("Discount")).toDouble(), 100.0);
 }
 
 // The bill lists its lines in the order they were taken, as the receipt prints them, whatever

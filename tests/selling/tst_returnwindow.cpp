@@ -1,6 +1,9 @@
 #include "common/GbText.h"
 #include "platform/devices/ReceiptDevice.h"
 #include "os/AppPath.h"
+#include "data/NumberText.h"
+#include "money/Money.h"
+#include "selling/BookedLine.h"
 #include "selling/TfrmReturnRetail2.h"
 #include "tests/selling/TillFixture.h"
 #include "tests/selling/TillWindow.h"
@@ -29,6 +32,8 @@ private Q_SLOTS:
     void opensOnTheReturnPage();
     void payOut_data();
     void payOut();
+    void memberRefundWhicheverComesFirst_data();
+    void memberRefundWhicheverComesFirst();
     void aFailedCheckoutLeavesTheBillOpen();
     void expiredBatchIsRefused();
     void holdingKeysDoNothingAndF12FollowsTheMenu_data();
@@ -179,6 +184,79 @@ void TestReturnWindow::payOut()
     QCOMPARE(till->child<QComboBox>("CbxCustomer")->currentText(), QStringLiteral("普通客户"));
     QCOMPARE(till->child("EdtDiscount")->text(), QStringLiteral("100"));
     QVERIFY(!till->child<QWidget>("PanelCash")->isVisible());
+}
+
+void TestReturnWindow::memberRefundWhicheverComesFirst_data()
+{
+    QTest::addColumn<bool>("cardFirst");
+    QTest::newRow("card before the lines") << true;
+    QTest::newRow("card after the lines") << false;
+}
+
+// A member at 90 % takes back what she bought: 2 x 甲片 at 7.57 and 1 x 庚液 at 10.10, a drug that
+// takes no discount. The refund is what the sale charged, whether the card is given before the
+// lines or after them, on the panel, the receipt and the member's ledger alike.
+void TestReturnWindow::memberRefundWhicheverComesFirst()
+{
+    QFETCH(bool, cardFirst);
+    std::unique_ptr<test::Till> till(openReturnTill(test::kDefaultIni + QStringLiteral("ScanAddIt=否\nckHand=1\n")));
+    test::TillFixture &shop = till->shop;
+    const int tablets = shop.addBatch(QStringLiteral("甲片"), QStringLiteral("6911"), 10, 7.57, 2);
+    const int liquid = shop.addBatch(QStringLiteral("庚液"), QStringLiteral("6912"), 10, 10.10, 2, 365, 1, 0, true);
+
+    // The sale, as the till priced it for the member.
+    RetailTill sale(shop.connection(), till->login.FUserID);
+    sale.startBill();
+    for (const auto &[batch, quantity] : {std::pair{tablets, QStringLiteral("2")}, std::pair{liquid, QStringLiteral("1")}}) {
+        const StockRow row = shop.stockRow(batch);
+        LinePriceInput input;
+        input.price = generalNumberText(row.retailMoney);
+        input.memberTicked = true;
+        input.notZk = row.notZk;
+        input.billDiscount = QStringLiteral("90");
+        sale.addLine(row, quantity, *RetailTill::linePrices(input), till->memberId);
+    }
+    const BillTotals sold = RetailTill::totals(sale.billLines());
+    CheckoutInput paid{sold.totalBefore, 90, sold.totalAfter, sold.totalAfter, 0, QString(), true, till->memberId, false, true};
+    sale.checkout(paid);
+    const double charged = shop.scalar(QStringLiteral("select TotalMoney from CustomerDetail where Sale_ID='%1'").arg(sale.billNo()));
+    QCOMPARE(money::text(charged), QStringLiteral("23.73"));
+
+    const auto card = [&] {
+        QTest::keyClick(till->child("EdtItemNO"), Qt::Key_F7);
+        QTest::keyClicks(till->child("Edit6"), QStringLiteral("8001"));
+        QTest::keyClick(till->child("Edit6"), Qt::Key_Return);
+        QCOMPARE(till->child<QComboBox>("CbxCustomer")->currentText(), QStringLiteral("会员8001"));
+    };
+    const auto takeBack = [&](const QString &code, const QString &quantity) {
+        till->scan(code);
+        QLineEdit *amount = till->child("EdtAmount");
+        QVERIFY(amount->hasFocus());
+        amount->selectAll();
+        QTest::keyClicks(amount, quantity);
+        QTest::keyClick(amount, Qt::Key_Return);
+    };
+    if (cardFirst)
+        card();
+    takeBack(QStringLiteral("6911"), QStringLiteral("2"));
+    takeBack(QStringLiteral("6912"), QStringLiteral("1"));
+    QCOMPARE(till->billLines(), 2);
+    if (!cardFirst)
+        card();
+    const QString bill = till->window->FBillNo();
+    QCOMPARE(till->child("EdtDiscount")->text(), QStringLiteral("90"));
+    QCOMPARE(till->child("EdtTotalBefore")->text(), QStringLiteral("25.24"));
+    QCOMPARE(till->child("EdtTotalAfter")->text(), QStringLiteral("23.73"));
+    QCOMPARE(till->child<QLabel>("LblMoney")->text(), QStringLiteral("23.73"));
+
+    till->messages.clear();
+    till->messages.answer(MsgOk);
+    payOutBy(*till, QStringLiteral("23.73"));
+    QCOMPARE(till->messages.texts(), QStringList{QStringLiteral("确定付款吗？")});
+    QVERIFY(till->device().contains(toGb18030(QStringLiteral("应退:   23.73"))));
+    QCOMPARE(shop.scalar(QStringLiteral("select sum(%1) from SaleDetail where Sale_ID='%2'").arg(BookedLine::dueExpression().text(), bill)),
+             -23.73);
+    QCOMPARE(shop.scalar(QStringLiteral("select TotalMoney from CustomerDetail where Sale_ID='%1'").arg(bill)), -charged);
 }
 
 void TestReturnWindow::aFailedCheckoutLeavesTheBillOpen()

@@ -238,6 +238,9 @@ void TfrmRetail2::linesChanged()
     m_splitSale->showLastLine();
     sumCount->setText(money::text(totals.itemCount));
     LblMoney->setText(money::text(totals.totalAfter));
+    // The payment shown was the last bill's: the bill on screen is no longer the one paid.
+    lFU->setText(QStringLiteral("0.00"));
+    lZHAO->setText(QStringLiteral("0.00"));
     if (!m_bill.isEmpty())
         m_devices->display(CustomerDisplay::kAmountDue, money::text(totals.totalAfter));
 }

@@ -87,6 +87,8 @@ private:
     void removeBillLine() override;
     void dropBill() override;
     void checkOut() override;
+    // showPayment: Enter in the cash box, whose payment the large labels show once it is posted.
+    void checkOut(bool showPayment);
     void finishCheckout(bool posted);
     void moveBillLine(int delta) override;
     void showCashPanel() override;

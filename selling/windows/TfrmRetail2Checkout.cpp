@@ -37,13 +37,8 @@ void TfrmRetail2::hideCashPanel()
 
 void TfrmRetail2::cashConfirmed()
 {
-    // The large labels show the cash and the change as the checkout books them, to the cent.
-    const bool keep = m_displayAfterCheckout;
-    const std::optional<double> cash = PanelCash->typedCash();
-    lFU->setText(!keep ? QStringLiteral("0.00") : cash ? money::text(*cash) : EdtXianjin->text());
-    lZHAO->setText(!keep ? QStringLiteral("0.00") : cash ? money::text(m_bill.change()) : EdtZhaohuai->text());
     if (PanelCash->leaveCash())
-        checkOut();
+        checkOut(true);
 }
 
 void TfrmRetail2::closeLookUp()
@@ -53,6 +48,11 @@ void TfrmRetail2::closeLookUp()
 }
 
 void TfrmRetail2::checkOut()
+{
+    checkOut(false);
+}
+
+void TfrmRetail2::checkOut(bool showPayment)
 {
     QLineEdit *card = m_card->cardBox();
     if (card->text() == QLatin1String("*") || card->text() == QLatin1String("-"))
@@ -119,6 +119,12 @@ void TfrmRetail2::checkOut()
         EdtXianjin->setText(kept.at(3));
         EdtZhaohuai->setText(kept.at(4));
         LblMoney->setText(kept.at(2));
+    }
+    // The large labels show the payment of the bill paid; a cash refused or a checkout cancelled
+    // pays nothing and leaves them as they were.
+    if (showPayment) {
+        lFU->setText(m_displayAfterCheckout ? paid : QStringLiteral("0.00"));
+        lZHAO->setText(m_displayAfterCheckout ? change : QStringLiteral("0.00"));
     }
     finishCheckout(true);
 }

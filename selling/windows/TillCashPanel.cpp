@@ -129,13 +129,19 @@ void TillCashPanel::followCash()
         showChangeFor(*cash);
 }
 
+void TillCashPanel::refuseCash(const QString &message)
+{
+    MessageService::notice(message, this);
+    // Selected, so that the amount typed next replaces the one refused.
+    m_cash->setFocus();
+    m_cash->selectAll();
+}
+
 bool TillCashPanel::leaveCash()
 {
     const std::optional<double> cash = typedCash();
     if (!cash) {
-        MessageService::notice(QStringLiteral("现金支付不是一个有效数,请重输！"), this);
-        m_cash->setFocus();
-        m_cash->selectAll();
+        refuseCash(QStringLiteral("现金支付不是一个有效数,请重输！"));
         return false;
     }
     showChangeFor(*cash);
@@ -148,12 +154,10 @@ bool TillCashPanel::cashAccepted(double cash, bool mayHang)
     const double due = m_bill.totals().totalAfter;
     switch (RetailTill::judgeCash(cash, due, m_bill.member(), mayHang)) {
     case CashJudgement::WalkInShort:
-        MessageService::notice(QStringLiteral("普通会员，付款金额不足，不能结帐！"), this);
-        m_cash->setFocus();
+        refuseCash(QStringLiteral("普通会员，付款金额不足，不能结帐！"));
         return false;
     case CashJudgement::MemberShort:
-        MessageService::notice(QStringLiteral("付款金额不足，不能结帐！"), this);
-        m_cash->setFocus();
+        refuseCash(QStringLiteral("付款金额不足，不能结帐！"));
         return false;
     case CashJudgement::AskOnAccount:
         return MessageService::box(QStringLiteral("确定本次挂账:") + generalNumberText(money::onAccount(cash, due)) + QStringLiteral("?"),

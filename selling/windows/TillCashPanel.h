@@ -49,7 +49,8 @@ public:
     void followCash();
     // The cash box left: a cash that is no number is refused with the cash box selected; false then.
     bool leaveCash();
-    // The cash against the amount due: false after a refusal or a question answered no.
+    // The cash against the amount due: false after a refusal (the cash box selected) or a
+    // question answered no.
     bool cashAccepted(double cash, bool mayHang);
 
 Q_SIGNALS:
@@ -60,6 +61,8 @@ private:
     QLineEdit *figure(const char *name, const QString &text = QStringLiteral("0.00"));
     // The difference of a cash amount being typed and the amount due.
     void showChangeFor(double cash);
+    // A cash refused: the message, and the cash box selected for the next amount.
+    void refuseCash(const QString &message);
 
     TillBill &m_bill;
     TillDevices &m_devices;

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void keys();
     void checkoutByKeys_data();
     void checkoutByKeys();
+    void refusedCashIsRetypedAndNeverShownAsPaid_data();
+    void refusedCashIsRetypedAndNeverShownAsPaid();
     void dueAndChangeAsShownAndPosted_data();
     void dueAndChangeAsShownAndPosted();
     void changeToTheCent_data();
@@ -303,6 +305,70 @@ void TestRetailWindow::checkoutByKeys()
     }
 }
 
+void TestRetailWindow::refusedCashIsRetypedAndNeverShownAsPaid_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("change"); // for 15.00
+    QTest::newRow("walk-in") << "" << QStringLiteral("普通会员，付款金额不足，不能结帐！") << "2.50";
+    QTest::newRow("member without the right to buy on account") << "8001" << QStringLiteral("付款金额不足，不能结帐！") << "3.75";
+}
+
+// The large 付 and 找 labels show the payment of the bill paid, kept while the next bill is empty;
+// a line of the next bill puts them back to nothing, and a cash refused is no payment: it stays
+// selected in the cash box, so that the amount typed next replaces it.
+void TestRetailWindow::refusedCashIsRetypedAndNeverShownAsPaid()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, refusal);
+    QFETCH(QString, change);
+    Till till;
+    till.waitForSaleTab();
+    QLineEdit *cashBox = till.child("EdtXianjin");
+    auto *paid = till.child<QLabel>("lFU");
+    auto *given = till.child<QLabel>("lZHAO");
+    const auto pay = [&](const QString &cash) {
+        QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+        QVERIFY(cashBox->hasFocus());
+        QTest::keyClicks(cashBox, cash);
+        QTest::keyClick(cashBox, Qt::Key_Return);
+    };
+    till.scan(QStringLiteral("6901"));
+    till.messages.answer(MsgOk);
+    pay(QStringLiteral("20"));
+    QCOMPARE(till.billLines(), 0);
+    QCOMPARE(paid->text(), QStringLiteral("20.00"));
+    QCOMPARE(given->text(), QStringLiteral("7.50"));
+
+    if (!card.isEmpty()) {
+        QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
+        QTest::keyClicks(till.child("Edit6"), card);
+        QTest::keyClick(till.child("Edit6"), Qt::Key_Return);
+    }
+    till.scan(QStringLiteral("6901"));
+    QCOMPARE(till.billLines(), 1);
+    QCOMPARE(paid->text(), QStringLiteral("0.00"));
+    QCOMPARE(given->text(), QStringLiteral("0.00"));
+
+    till.messages.clear();
+    pay(QStringLiteral("10"));
+    QCOMPARE(till.messages.texts(), QStringList{refusal});
+    QCOMPARE(till.billLines(), 1);
+    QVERIFY(cashBox->hasFocus());
+    QCOMPARE(cashBox->selectedText(), QStringLiteral("10"));
+    QCOMPARE(paid->text(), QStringLiteral("0.00"));
+    QCOMPARE(given->text(), QStringLiteral("0.00"));
+
+    QTest::keyClicks(cashBox, QStringLiteral("15"));
+    QCOMPARE(cashBox->text(), QStringLiteral("15"));
+    QCOMPARE(till.child("EdtZhaohuai")->text(), change);
+    till.messages.answer(MsgOk);
+    QTest::keyClick(cashBox, Qt::Key_Return);
+    QCOMPARE(till.billLines(), 0);
+    QCOMPARE(paid->text(), QStringLiteral("15.00"));
+    QCOMPARE(given->text(), change);
+}
+
 namespace {
 
 // One line of the drug 6901 in the quantity, for the member's card when given, and the cash typed
@@ -421,7 +487,8 @@ void TestRetailWindow::changeToTheCent()
     QCOMPARE(till.child("EdtZhaohuai")->text(), change);
     till.messages.answer(MsgOk);
     QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
-    QCOMPARE(till.child<QLabel>("lZHAO")->text(), change);
+    // A cash refused is no payment: the label keeps showing none.
+    QCOMPARE(till.child<QLabel>("lZHAO")->text(), change.startsWith(u'-') ? QStringLiteral("0.00") : change);
     QVERIFY(QTest::qWaitFor([] { return !CustomerDisplay::held()->busy(); }, 60000));
     QCOMPARE(test::displayed(display.received(), CustomerDisplay::kChange).constLast(), change);
 }

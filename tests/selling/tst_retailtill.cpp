@@ -9,11 +9,13 @@
 #include "tests/selling/TillFixture.h"
 #include "tests/support/RowsText.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace qwn;
@@ -44,6 +46,8 @@ private Q_SLOTS:
     void linePrices_data();
     void linePrices();
     void lookUpsQuoteTheTypedText();
+    void typedPatternCharactersMatchThemselves_data();
+    void typedPatternCharactersMatchThemselves();
     void lookUpsAnswerAsTheViewDoes_data();
     void lookUpsAnswerAsTheViewDoes();
     void firstScreenBeginsTheWholeList_data();
@@ -64,6 +68,8 @@ private:
     std::unique_ptr<test::TillFixture> m_shop;
     // A shop of look-alike drugs and kinds for the look-ups' answers, made on first use.
     std::unique_ptr<test::TillFixture> m_lookAlikes;
+    // A shop of drugs whose codes, names and numbers hold "%", "_" and "[", made on first use.
+    std::unique_ptr<test::TillFixture> m_patterns;
     // A shop with more drugs of the letter A than a first screen needs, made on first use.
     std::unique_ptr<test::TillFixture> m_manyOfA;
     int m_latest = 0, m_tiedA = 0, m_tiedB = 0, m_first = 0;
@@ -494,6 +500,93 @@ void TestRetailTill::lookUpsQuoteTheTypedText()
     QCOMPARE(till.lookUp(StockLookUp::DrugNo, number.right(2), {}, QString(), DrugNoMatch::Right).rowCount(), 1);
     QCOMPARE(till.lookUp(StockLookUp::DrugNo, QStringLiteral("100"), {}, QString(), DrugNoMatch::Part).rowCount(), 2);
     QCOMPARE(till.lookUp(StockLookUp::PinYin, QStringLiteral("py"), {}, QStringLiteral("%")).rowCount(), 2);
+}
+
+void TestRetailTill::typedPatternCharactersMatchThemselves_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("likePrefix");
+    QTest::addColumn<QStringList>("found");
+    const QString glucose = QStringLiteral("50%葡萄糖");
+    const QString vitamin = QStringLiteral("维生素_C");
+    const QString numbered = QStringLiteral("维生素[1]");
+    QTest::newRow("pinyin: a percent alone") << "pinyin" << "%" << QString() << QStringList();
+    QTest::newRow("pinyin: an underscore alone") << "pinyin" << "_" << QString() << QStringList();
+    QTest::newRow("pinyin: a percent") << "pinyin" << "50%" << QString() << QStringList{glucose};
+    QTest::newRow("pinyin: an underscore") << "pinyin" << "wss_" << QString() << QStringList{vitamin};
+    QTest::newRow("pinyin: the setting's prefix still finds it anywhere") << "pinyin" << "_c" << "%" << QStringList{vitamin};
+    QTest::newRow("name: a percent") << "name" << "50%" << QString() << QStringList{glucose};
+    QTest::newRow("name: an underscore") << "name" << "维生素_" << QString() << QStringList{vitamin};
+    QTest::newRow("name: a bracket") << "name" << "维生素[1" << QString() << QStringList{numbered};
+    QTest::newRow("number from the left") << "number left" << "G_" << QString() << QStringList{glucose};
+    QTest::newRow("number from the right") << "number right" << "_01" << QString() << QStringList{glucose};
+    QTest::newRow("number anywhere") << "number part" << "[1]" << QString() << QStringList{numbered};
+    QTest::newRow("return till: pinyin") << "return pinyin" << "%" << QString() << QStringList();
+    QTest::newRow("return till: name") << "return name" << "50%" << QString() << QStringList{glucose};
+    QTest::newRow("split sale: pinyin") << "pool pinyin" << "50%" << QString() << QStringList{glucose};
+    QTest::newRow("split sale: part name") << "pool part name" << "维生素_" << QString() << QStringList{vitamin};
+    QTest::newRow("splitting: pinyin") << "splittable pinyin" << "%" << QString() << QStringList();
+    QTest::newRow("splitting: number") << "splittable number" << "G_" << QString() << QStringList{glucose};
+}
+
+// A search box reads "%", "_" and "[" as the characters typed: a "%" in the pinyin box listed
+// every drug. Each drug has a twin that the characters would match as a pattern.
+void TestRetailTill::typedPatternCharactersMatchThemselves()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, likePrefix);
+    QFETCH(QStringList, found);
+    if (!m_patterns) {
+        m_patterns = std::make_unique<test::TillFixture>();
+        // Name, pinyin code, drug number; the part's name is the drug's.
+        const QList<QStringList> drugs = {{QStringLiteral("50%葡萄糖"), QStringLiteral("50%PTT"), QStringLiteral("G_01")},
+                                          {QStringLiteral("50葡萄糖"), QStringLiteral("50PTT"), QStringLiteral("G101")},
+                                          {QStringLiteral("维生素_C"), QStringLiteral("WSS_C"), QStringLiteral("W_2")},
+                                          {QStringLiteral("维生素AC"), QStringLiteral("WSSAC"), QStringLiteral("WA2")},
+                                          {QStringLiteral("维生素[1]"), QStringLiteral("WSS[1]"), QStringLiteral("W[1]")},
+                                          {QStringLiteral("维生素1"), QStringLiteral("WSS1"), QStringLiteral("W1")}};
+        SocketConnection &c = m_patterns->connection();
+        for (int i = 0; i < drugs.size(); ++i) {
+            const QStringList &drug = drugs.at(i);
+            const int stock = m_patterns->addBatch(drug.at(0), QStringLiteral("697%1").arg(i), 5, 3, 1);
+            const int drugId = m_patterns->drugOf(stock);
+            c.execute(QStringLiteral("CommandQry"), (Sql("update DrugInfo set PY_Code=") + Sql::text(drug.at(1)) + ", DrugNo="
+                                                     + Sql::text(drug.at(2)) + " where Drug_ID=" + Sql::key(drugId))
+                                                        .text());
+            c.execute(QStringLiteral("CommandQry"), (Sql("insert into DrugPart (Drug_ID, PartName, PartSpec, PartAmount, PartUnit) values (")
+                                                     + Sql::key(drugId) + "," + Sql::text(drug.at(0)) + ", '1g', 10, '片')")
+                                                        .text());
+            const int pool = m_patterns->addOpenPack(stock, 10, 0.5);
+            c.execute(QStringLiteral("CommandQry"),
+                      QStringLiteral("update PartStockInfo set Part_ID=(select max(Part_ID) from DrugPart) where AutoIndex=%1").arg(pool));
+        }
+    }
+    SocketConnection &c = m_patterns->connection();
+    RetailTill till(c, kUser);
+    ReturnTill returns(c, kUser);
+    returns.setOpenedOn(QDate::currentDate());
+    SplitPackTill split(till, c);
+    const QMap<QString, std::function<ResultSet()>> boxes = {
+        {QStringLiteral("pinyin"), [&] { return till.lookUp(StockLookUp::PinYin, typed, {}, likePrefix); }},
+        {QStringLiteral("name"), [&] { return till.lookUp(StockLookUp::DrugName, typed, {}); }},
+        {QStringLiteral("number left"), [&] { return till.lookUp(StockLookUp::DrugNo, typed, {}, QString(), DrugNoMatch::Left); }},
+        {QStringLiteral("number right"), [&] { return till.lookUp(StockLookUp::DrugNo, typed, {}, QString(), DrugNoMatch::Right); }},
+        {QStringLiteral("number part"), [&] { return till.lookUp(StockLookUp::DrugNo, typed, {}, QString(), DrugNoMatch::Part); }},
+        {QStringLiteral("return pinyin"), [&] { return returns.lookUp(StockLookUp::PinYin, typed, {}, likePrefix); }},
+        {QStringLiteral("return name"), [&] { return returns.lookUp(StockLookUp::DrugName, typed, {}); }},
+        {QStringLiteral("pool pinyin"), [&] { return split.lookUp(PoolLookUp::PinYin, typed); }},
+        {QStringLiteral("pool part name"), [&] { return split.lookUp(PoolLookUp::PartName, typed); }},
+        {QStringLiteral("splittable pinyin"), [&] { return split.splittable(SplittableLookUp::PinYin, typed); }},
+        {QStringLiteral("splittable number"), [&] { return split.splittable(SplittableLookUp::DrugNo, typed); }},
+    };
+    QVERIFY(boxes.contains(box));
+    const ResultSet rows = boxes.value(box)();
+    QStringList names;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        names << resultText(rows, row, "DrugName");
+    QCOMPARE(names, found);
 }
 
 // The look-ups read a batch's kind flag their own way; what they answer, every column of every row

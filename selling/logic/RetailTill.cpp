@@ -215,15 +215,24 @@ ResultSet RetailTill::lookUpFirstScreen(StockLookUp kind, const QString &typed, 
     return sql.isEmpty() ? ResultSet() : m_connection.query(kQuery, sql);
 }
 
+QStringList RetailTill::warehouseNames(const QString &list)
+{
+    QStringList names;
+    for (QString item : list.split(QLatin1Char(','))) {
+        item = item.trimmed();
+        if (item.size() >= 2 && item.startsWith(QLatin1Char('\'')) && item.endsWith(QLatin1Char('\'')))
+            item = item.mid(1, item.size() - 2).trimmed();
+        names << item;
+    }
+    return names;
+}
+
 bool RetailTill::warehouseInList(const QString &name, const QString &list)
 {
     const QString wanted = name.trimmed();
     if (wanted.isEmpty())
         return false;
-    for (QString item : list.split(QLatin1Char(','))) {
-        item = item.trimmed();
-        if (item.size() >= 2 && item.startsWith(QLatin1Char('\'')) && item.endsWith(QLatin1Char('\'')))
-            item = item.mid(1, item.size() - 2).trimmed();
+    for (const QString &item : warehouseNames(list)) {
         if (item.compare(wanted, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -237,7 +246,8 @@ SaleWarehouses RetailTill::saleWarehouses(const QList<LookupEntry> &cabinets, co
         return result;
     if (queryList.contains(QStringLiteral("单仓库操作")))
         result.entries.append({QStringLiteral("单仓库操作"), 0});
-    result.entries.append({saleList, -100});
+    // The user's whole list, shown by its names as the warehouses after it are.
+    result.entries.append({warehouseNames(saleList).join(QLatin1Char(',')), -100});
     for (const LookupEntry &cabinet : cabinets) {
         const QString name = cabinet.name.trimmed();
         if (!warehouseInList(name, saleList))

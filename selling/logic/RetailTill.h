@@ -52,8 +52,8 @@ enum class StockLookUp {
 // How a drug number is matched: 1 whole, 2 from the left, 3 from the right, 4 anywhere.
 enum class DrugNoMatch { Whole = 1, Left = 2, Right = 3, Part = 4 };
 
-// One entry of the sale-warehouse box: its text and its value (-100 the user's whole list,
-// 0 "单仓库操作", else a Cabinet_ID).
+// One entry of the sale-warehouse box: its text and its value (-100 the user's whole list, shown as
+// its names without their quotes; 0 "单仓库操作"; else a Cabinet_ID).
 struct SaleWarehouse
 {
     QString text;
@@ -191,6 +191,8 @@ public:
     // The sale-warehouse box from the shop's warehouses and the user's lists; names compared whole.
     static SaleWarehouses saleWarehouses(const QList<LookupEntry> &cabinets, const QString &saleWarehouses,
                                          const QString &queryWarehouses);
+    // The names of a list of quoted warehouse names ("'A','B'"), without their quotes.
+    static QStringList warehouseNames(const QString &list);
     // Whether a warehouse name is one of the quoted names of a list ("'A','B'").
     static bool warehouseInList(const QString &name, const QString &list);
 

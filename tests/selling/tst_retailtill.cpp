@@ -370,12 +370,13 @@ void TestRetailTill::warehousesNameByName_data()
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QList<int>>("allowed");
 
-    QTest::newRow("AB grants no A") << QStringLiteral("'AB'") << QString() << QStringList{QStringLiteral("'AB'"), QStringLiteral("AB")}
+    // The user's whole list shows its names without their quotes.
+    QTest::newRow("AB grants no A") << QStringLiteral("'AB'") << QString() << QStringList{QStringLiteral("AB"), QStringLiteral("AB")}
                                     << QList<int>{2};
-    QTest::newRow("both") << QStringLiteral("'A','AB'") << QString()
-                          << QStringList{QStringLiteral("'A','AB'"), QStringLiteral("A"), QStringLiteral("AB")} << QList<int>{1, 2};
+    QTest::newRow("both") << QStringLiteral("'A', 'AB'") << QString()
+                          << QStringList{QStringLiteral("A,AB"), QStringLiteral("A"), QStringLiteral("AB")} << QList<int>{1, 2};
     QTest::newRow("single warehouse mode") << QStringLiteral("'A'") << QStringLiteral("'A','单仓库操作'")
-                                           << QStringList{QStringLiteral("单仓库操作"), QStringLiteral("'A'"), QStringLiteral("A")}
+                                           << QStringList{QStringLiteral("单仓库操作"), QStringLiteral("A"), QStringLiteral("A")}
                                            << QList<int>{1};
     QTest::newRow("none") << QString() << QString() << QStringList{QString()} << QList<int>();
 }

@@ -935,7 +935,7 @@ void TestRetailWindow::warehouseSwitchSellsFromTheChosenWarehouse_data()
     QTest::addColumn<QString>("sold");   // the warehouse of the line's batch
     QTest::newRow("the second warehouse") << QStringLiteral("AB") << 1 << QStringLiteral("AB");
     QTest::newRow("the first warehouse") << QStringLiteral("A") << 1 << QStringLiteral("A");
-    QTest::newRow("every warehouse of the user's list") << QStringLiteral("'A','AB'") << 2 << QStringLiteral("AB");
+    QTest::newRow("every warehouse of the user's list") << QStringLiteral("A,AB") << 2 << QStringLiteral("AB");
 }
 
 // The switch shows warehouse names and filters the look-up by the chosen one's key: a drug held

@@ -39,7 +39,7 @@ QString quantityProblem(const SaleOrderLine &line)
     if (!line.holdsKey(DrugId) || !line.holdsKey(StockId))
         return row + QStringLiteral("销售单中的药品批次有误，请重新选择！");
     double quantity = 0;
-    if (!line.readNumber(Quantity, &quantity))
+    if (!line.readPlainNumber(Quantity, &quantity, NumberSign::Any))
         return row + QStringLiteral("销售单中数量有非法字符，请查！");
     if (quantity <= 0)
         return row + QStringLiteral("销售单中有数量小于等零的记录，请删除！");
@@ -54,7 +54,7 @@ QString priceProblem(const SaleOrderLine &line, bool posting)
     const QString illegal = row + (posting ? QStringLiteral("销售单中<数量><单价>有非法字符，请查！")
                                            : QStringLiteral("销售单中<数量><价格>有非法字符，请查！"));
     double quantity = 0, price = 0, amount = 0, stock = 0, inPrice = 0;
-    if (!line.readNumber(Quantity, &quantity) || !line.readNumber(Price, &price))
+    if (!line.readPlainNumber(Quantity, &quantity, NumberSign::Any) || !line.readPlainNumber(Price, &price, NumberSign::Any))
         return illegal;
     if (price <= 0)
         return row + QStringLiteral("不允许销售单中有价格小于等于零，请查！");
@@ -225,7 +225,7 @@ void WholeSaleOrder::recalculate(SaleOrderLine &line, int column)
         return;
     const QString &other = column == Quantity ? line.cells[Price] : line.cells[Quantity];
     double quantity = 0, price = 0, rate = 0;
-    const bool numbers = line.readNumber(Quantity, &quantity) && line.readNumber(Price, &price);
+    const bool numbers = line.readPlainNumber(Quantity, &quantity, NumberSign::Any) && line.readPlainNumber(Price, &price, NumberSign::Any);
     const bool withRate = numbers && line.readNumber(TaxRate, &rate);
     // Steps a and b need the other cell, step c the typed one; a step that cannot read its
     // numbers leaves its cell as it stands.
@@ -233,15 +233,17 @@ void WholeSaleOrder::recalculate(SaleOrderLine &line, int column)
         line.setCell(Amount, fourPlaces(quantity * price));
     if (!other.trimmed().isEmpty() && withRate)
         line.setCell(TaxAmount, fourPlaces(quantity * price * (rate * 0.01 + 1)));
-    if (!line.cell(column).isEmpty() && line.readNumber(Price, &price) && line.readNumber(TaxRate, &rate))
+    if (!line.cell(column).isEmpty() && line.readPlainNumber(Price, &price, NumberSign::Any) && line.readNumber(TaxRate, &rate))
         line.setCell(TaxPrice, fourPlaces(price * (rate * 0.01 + 1)));
 }
 
 CashCheck WholeSaleOrder::checkCash(const QString &totalMoney, const QString &cash, bool allowHang)
 {
-    double total = 0, paid = 0;
-    if (!readNumberText(cash, &paid))
+    double total = 0;
+    const std::optional<double> typed = typedNumber(cash);
+    if (!typed)
         return {CashCheck::NotANumber, 0};
+    const double paid = *typed;
     readNumberText(totalMoney, &total);
     if (total <= paid)
         return {CashCheck::Paid, 0};
@@ -290,10 +292,10 @@ QString WholeSaleOrder::post(const SaleOrder &order)
 {
     const QDateTime saleTime(order.date, serverNow(m_connection).time());
     const Sql customer = Sql::key(order.customerId);
-    double total = 0, cash = 0;
+    double total = 0;
     for (const SaleOrderLine &line : order.lines)
         total += line.number(Amount);
-    readNumberText(order.cash, &cash);
+    const double cash = typedNumber(order.cash).value_or(0);
 
     TransactionScope scope(m_connection, kCommand);
     // The checks compare each line alone with the stock shown when it was picked; together, and

@@ -9,6 +9,7 @@
 #include "wire/ResultSet.h"
 #include "money/Money.h"
 #include "selling/BookedLine.h"
+#include "selling/RetailTill.h"
 
 #include <QStringList>
 
@@ -55,9 +56,10 @@ CashSaleCheck WholesaleCashSale::checkCheckout(const QList<CashSaleLine> &lines,
 {
     if (lines.isEmpty())
         return {CashSaleCheck::Refused, QStringLiteral("销售列表为空，不能进行结帐操作！"), false};
-    double paid = 0;
-    if (!readNumberText(cash, &paid))
+    const std::optional<double> typed = typedNumber(cash);
+    if (!typed)
         return {CashSaleCheck::Refused, QStringLiteral("现金支付不是一个有效数,请重输！"), true};
+    const double paid = *typed;
     if (due <= paid)
         return {};
     if (isWalkIn(customerName))

@@ -10,7 +10,6 @@
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
-#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "masterdata/TfrmfindDrug.h"
 #include "money/Money.h"
@@ -22,6 +21,7 @@
 #include "platform/grid/GridPrinter.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
+#include "selling/RetailTill.h"
 #include "wire/ResultSet.h"
 
 #include <QApplication>
@@ -71,13 +71,6 @@ QComboBox *listBox(const char *name, QWidget *parent)
     auto *box = named<QComboBox>(name, parent);
     box->setEditable(true);
     return box;
-}
-
-double numberOf(const QString &text)
-{
-    double value = 0;
-    readNumberText(text, &value);
-    return value;
 }
 
 // A report's rows copied into a dataset of the window's own, with empty rows after them.
@@ -614,7 +607,7 @@ void TfrmRetailpf::checkout()
     bool ok = false;
     const int customerKey = m_card->toolTip().trimmed().toInt(&ok);
     try {
-        m_sale.post(bill, m_lines, ok ? customerKey : 0, numberOf(m_cash->text()));
+        m_sale.post(bill, m_lines, ok ? customerKey : 0, typedNumber(m_cash->text()).value_or(0));
     } catch (const DataError &error) {
         MessageService::box(error.message(), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
         return;
@@ -859,8 +852,7 @@ void TfrmRetailpf::writeSetting(const QString &key, const QString &value)
 
 void TfrmRetailpf::cashLeft()
 {
-    double cash = 0;
-    if (readNumberText(m_cash->text(), &cash))
+    if (typedNumber(m_cash->text()))
         return;
     MessageService::information(QStringLiteral("现金支付不是一个有效数,请重输！"), QStringLiteral("提示"), this);
     QTimer::singleShot(0, m_cash, [this] { m_cash->setFocus(); });
@@ -915,8 +907,7 @@ bool TfrmRetailpf::eventFilter(QObject *watched, QEvent *event)
             cashLeft();
         if (event->type() == QEvent::KeyPress
             && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter)) {
-            double cash = 0;
-            if (!readNumberText(m_cash->text(), &cash))
+            if (!typedNumber(m_cash->text()))
                 cashLeft();
             else
                 checkout();

@@ -15,6 +15,7 @@
 #include "money/Money.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
+#include "selling/RetailTill.h"
 #include "selling/TfrmDispPrice.h"
 
 #include <QApplication>
@@ -498,15 +499,15 @@ bool TfrmWholeSaleCell::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmWholeSaleCell::cashEdited()
 {
-    double cash = 0, total = 0;
-    if (readNumberText(m_cash->text(), &cash) && readNumberText(m_totalMoney->text(), &total))
-        m_change->setText(money::text(money::change(cash, total)));
+    double total = 0;
+    const std::optional<double> cash = typedNumber(m_cash->text());
+    if (cash && readNumberText(m_totalMoney->text(), &total))
+        m_change->setText(money::text(money::change(*cash, total)));
 }
 
 bool TfrmWholeSaleCell::cashLeft()
 {
-    double cash = 0;
-    if (readNumberText(m_cash->text(), &cash) || !isVisible())
+    if (typedNumber(m_cash->text()) || !isVisible())
         return true;
     MessageService::information(QStringLiteral("现金输入的不是一个有效数，请重输!"), QStringLiteral("提示"), this);
     QTimer::singleShot(0, m_cash, [this] { m_cash->setFocus(); });

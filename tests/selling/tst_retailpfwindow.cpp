@@ -46,6 +46,7 @@ private Q_SLOTS:
     void openedAsTheMenuDoes();
     void keysWhileTheCashPageIsHidden_data();
     void keysWhileTheCashPageIsHidden();
+    void cashInTheExponentFormIsRefused();
     void deletingALineLowersTheAmountDue();
     void theOtherLinesOfABatchLimitALine_data();
     void theOtherLinesOfABatchLimitALine();
@@ -167,6 +168,25 @@ void TestRetailpfWindow::keysWhileTheCashPageIsHidden()
     QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(m_batch)), 49.0);
     QVERIFY(window->lines().isEmpty());
     QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAfter")->text(), QStringLiteral("0.00"));
+}
+
+// The cash box reads numbers as the tills do: the exponent form is refused with the window's
+// message, at Enter in the box and at checkout, and nothing is posted.
+void TestRetailpfWindow::cashInTheExponentFormIsRefused()
+{
+    auto window = openWindow();
+    addLineByKey(*window);
+    auto *cash = child<QLineEdit>(window.get(), "EdtXianjin");
+    cash->setFocus();
+    cash->setText(QStringLiteral("1e3"));
+    const QString refusal = QStringLiteral("现金支付不是一个有效数,请重输！");
+    QTest::keyClick(cash, Qt::Key_Return);
+    QCOMPARE(m_messages->texts(), QStringList{refusal});
+    m_messages->clear();
+    QTest::keyClick(child<QWidget>(window.get(), "edtBillNo"), Qt::Key_F9);
+    QCOMPARE(m_messages->texts().value(0), refusal);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from SaleDetail")), 0.0);
+    QCOMPARE(int(window->lines().size()), 1);
 }
 
 void TestRetailpfWindow::deletingALineLowersTheAmountDue()

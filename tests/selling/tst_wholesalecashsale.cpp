@@ -83,6 +83,9 @@ void TestWholesaleCashSale::checks_data()
                                      << QStringLiteral("确定本次挂账:0.5?");
     QTest::newRow("cash not a number") << true << QStringLiteral("四十") << QStringLiteral("会员A") << int(CashSaleCheck::Refused)
                                        << QStringLiteral("现金支付不是一个有效数,请重输！");
+    // The exponent form is refused as at the tills: "1e3" is not 1000.
+    QTest::newRow("cash in the exponent form") << true << QStringLiteral("1e3") << QStringLiteral("普通客户") << int(CashSaleCheck::Refused)
+                                               << QStringLiteral("现金支付不是一个有效数,请重输！");
 }
 
 void TestWholesaleCashSale::checks()

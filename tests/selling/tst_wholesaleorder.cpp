@@ -203,6 +203,7 @@ void TestWholeSaleOrder::recalculation_data()
     QTest::newRow("price typed last") << int(Price) << filled << result;
     QTest::newRow("no price yet: the amounts wait") << int(Quantity) << texts({"2", "", "17"}) << texts({"old", "old", "old"});
     QTest::newRow("a letter leaves the cells") << int(Price) << texts({"2", "1x", "17"}) << texts({"old", "old", "old"});
+    QTest::newRow("the exponent form leaves the cells") << int(Quantity) << texts({"2e1", "10", "17"}) << texts({"old", "11.7000", "old"});
 }
 
 void TestWholeSaleOrder::recalculation()
@@ -237,6 +238,11 @@ void TestWholeSaleOrder::checks_data()
                                            << QStringLiteral("第2行，销售单中数量有非法字符，请查！");
     QTest::newRow("price not a number") << int(Price) << QStringLiteral("1;drop") << QStringLiteral("第2行，销售单中<数量><单价>有非法字符，请查！")
                                         << QStringLiteral("第2行，销售单中<数量><价格>有非法字符，请查！");
+    // The exponent form is no number a bill's box takes, as at the tills: "1e1" is not 10.
+    QTest::newRow("quantity in the exponent form") << int(Quantity) << QStringLiteral("1e1") << QStringLiteral("第2行，销售单中数量有非法字符，请查！")
+                                                   << QStringLiteral("第2行，销售单中数量有非法字符，请查！");
+    QTest::newRow("price in the exponent form") << int(Price) << QStringLiteral("1e1") << QStringLiteral("第2行，销售单中<数量><单价>有非法字符，请查！")
+                                                << QStringLiteral("第2行，销售单中<数量><价格>有非法字符，请查！");
     QTest::newRow("a batch key that is no number") << int(StockId) << QStringLiteral("1 or 1=1")
                                                    << QStringLiteral("第2行，销售单中的药品批次有误，请重新选择！")
                                                    << QStringLiteral("第2行，销售单中的药品批次有误，请重新选择！");
@@ -266,6 +272,7 @@ void TestWholeSaleOrder::cashAgainstTheTotal_data()
     QTest::newRow("below, on account allowed") << QStringLiteral("5.5") << true << int(CashCheck::OnAccount) << 14.5;
     QTest::newRow("below, not allowed") << QStringLiteral("5.5") << false << int(CashCheck::Refused) << 14.5;
     QTest::newRow("not a number") << QStringLiteral("5元") << true << int(CashCheck::NotANumber) << 0.0;
+    QTest::newRow("the exponent form") << QStringLiteral("1e3") << true << int(CashCheck::NotANumber) << 0.0;
 }
 
 void TestWholeSaleOrder::cashAgainstTheTotal()

@@ -269,6 +269,9 @@ void TestWholeSaleWindow::postingAndItsPrint_data()
                                 << QStringList{QStringLiteral("确定本次挂账:50?"), QStringLiteral("确定开单吗？按此确定后将不能对录入数据进行修改，请仔细核对？")}
                                 << 50.0;
     QTest::newRow("not enough cash, no account") << false << QStringLiteral("2") << QStringList{QStringLiteral("付款金额不足，不能结帐！")} << -1.0;
+    // The exponent form is no cash, as at the tills: "1e3" is not 1000.
+    QTest::newRow("cash in the exponent form") << true << QStringLiteral("1e3") << QStringList{QStringLiteral("现金输入的不是一个有效数，请重输!")}
+                                               << -1.0;
 }
 
 void TestWholeSaleWindow::postingAndItsPrint()

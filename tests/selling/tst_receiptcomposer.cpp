@@ -183,6 +183,10 @@ void TestReceiptComposer::savingAgainstOrdinaryPrices_data()
     QTest::newRow("ordinary prices, no discount") << false << 0.0 << 100.0 << "43.50" << "43.50" << "" << true;
     QTest::newRow("return: member prices and 90 %") << true << 11.0 << 90.0 << "39.00" << "35.10" << "8.40" << true;
     QTest::newRow("return: ordinary prices, no discount") << true << 0.0 << 100.0 << "43.50" << "43.50" << "" << true;
+    // A line sold above its ordinary price saves less than nothing: 已优惠 prints below zero, as
+    // it is not 0.
+    QTest::newRow("sold above the ordinary price") << false << 13.5 << 100.0 << "46.50" << "46.50" << "-3.00" << true;
+    QTest::newRow("return: sold above the ordinary price") << true << 13.5 << 100.0 << "46.50" << "46.50" << "-3.00" << true;
     // The line is measured at the price it is sold at: the discount is saved, the member price not.
     QTest::newRow("member prices and 90 %, no ordinary price stored") << false << 11.0 << 90.0 << "39.00" << "35.10" << "3.90" << false;
 }

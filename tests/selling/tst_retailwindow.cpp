@@ -101,6 +101,8 @@ private Q_SLOTS:
     void priceBoxesCheckedOnLeaving();
     void aFailedCheckoutLeavesTheBillOpen();
     void receiptReachesTheDevice();
+    void receiptNumberWithTheSerial_data();
+    void receiptNumberWithTheSerial();
     void reprint_data();
     void reprint();
     void reprintPreview_data();
@@ -1240,6 +1242,48 @@ void TestRetailWindow::receiptReachesTheDevice()
     QVERIFY(receipt.contains(toGb18030(QStringLiteral("单号:") + bill)));
     QVERIFY(receipt.contains(toGb18030(QStringLiteral("应付:   25.00 数量:    2.00"))));
     QVERIFY(receipt.contains(toGb18030(QStringLiteral("实收:   30.00 找还:    5.00"))));
+}
+
+void TestRetailWindow::receiptNumberWithTheSerial_data()
+{
+    QTest::addColumn<bool>("returnTill");
+    QTest::addColumn<bool>("serial"); // the set's option 电脑小票单号加流水号输出
+    QTest::newRow("sale, with the serial") << false << true;
+    QTest::newRow("sale, without it") << false << false;
+    QTest::newRow("return: never a serial") << true << true;
+}
+
+// With the option, a sale's receipt numbers the bill with the serial of its cash row after a "-";
+// without it, and at the return till, which writes no cash row, the bill's number stands alone.
+void TestRetailWindow::receiptNumberWithTheSerial()
+{
+    QFETCH(bool, returnTill);
+    QFETCH(bool, serial);
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), [serial](LoginState &login) { login.FBillAddSerial = serial; }, {},
+              returnTill);
+    till.waitForSaleTab();
+    QTRY_VERIFY(till.child("EdtItemNO")->hasFocus());
+    // Another bill's cash row first, so that the serial is not the first one.
+    RetailTill other(till.shop.connection(), till.login.FUserID);
+    other.startBill();
+    other.addLine(till.shop.stockRow(till.batch), QStringLiteral("1"), LinePrices{12.5, 12.5, 12.5, 100}, 0);
+    other.checkout(CheckoutInput{12.5, 100, 12.5, 12.5, 0, QString(), false, 0, false, true});
+    till.scan(QStringLiteral("6901"));
+    QCOMPARE(till.billLines(), 1);
+    const QString bill = till.window->FBillNo();
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+    QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("20"));
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    QVERIFY(till.window->FBillNo() != bill);
+    QString number = QStringLiteral("单号:") + bill;
+    if (serial && !returnTill) {
+        const double autoId = till.shop.scalar(QStringLiteral("select AutoID from SaleTotal where sale_id='%1'").arg(bill));
+        QVERIFY(autoId > 1);
+        number += QLatin1Char('-') + QString::number(autoId);
+    }
+    const QByteArray printed = till.device();
+    QVERIFY2(printed.contains(toGb18030(number + QStringLiteral("\r\n"))), qPrintable(fromGb18030(printed)));
 }
 
 // "前n" reprints the cashier's n-th last bill of yesterday and today.

@@ -225,7 +225,6 @@ void TVexaStringGrid::swapLines(int row, int otherRow)
         setCell(c, row, cell(c, otherRow).trimmed());
         setCell(c, otherRow, text);
     }
-    Q_EMIT linesSwapped(row, otherRow);
 }
 
 void TVexaStringGrid::setCurrentGridCell(int column, int row)

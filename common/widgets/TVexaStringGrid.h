@@ -148,8 +148,6 @@ Q_SIGNALS:
     void cellEdited(int column, int row);
     // A sheet was read into the lines; the window looks its keys up again.
     void linesImported();
-    // Two lines changed places (上移, 下移); what the window keeps by line follows them.
-    void linesSwapped(int row, int otherRow);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

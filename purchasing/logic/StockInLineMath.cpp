@@ -22,6 +22,12 @@ QDate dateOf(const QString &typed)
     return QDate::fromString(normalizeDateText(typed.trimmed()), QStringLiteral("yyyy-M-d"));
 }
 
+// A date made in column from the source date for the drug, whatever form the texts are written in.
+QString madeKey(const StockInLine &line, int column, const QString &made, const QString &source)
+{
+    return QStringLiteral("%1|%2|%3|%4").arg(line.drugKey()).arg(column).arg(dateOf(made).toString(Qt::ISODate), dateOf(source).toString(Qt::ISODate));
+}
+
 } // namespace
 
 QString amountText(double value)
@@ -59,23 +65,33 @@ void recalculate(StockInLine &line, int column)
     }
 }
 
-std::optional<QString> fillDates(StockInLine &line, int column, const QString &shelfLife, const QString &madeBefore)
+void followDate(StockInLine &line, int column, const QString &before, const QString &shelfLife)
+{
+    bool ok = false;
+    const int shelfMonths = shelfLife.trimmed().toInt(&ok);
+    const QDate from = dateOf(line.cell(column));
+    const QDate was = dateOf(before);
+    if (!ok || shelfMonths < 0 || from == was)
+        return;
+    const int months = std::max(shelfMonths, 1);
+    const bool production = column == ManufacturerTime;
+    const auto made = [&](const QDate &source) { return production ? source.addMonths(months).addDays(-1) : source.addMonths(-months).addDays(1); };
+    const int other = production ? ValidTime : ManufacturerTime;
+    const QString standing = line.cell(other);
+    if (!standing.isEmpty() && (!was.isValid() || dateOf(standing) != made(was)))
+        return;
+    line.setCell(other, from.isValid() ? made(from).toString(QStringLiteral("yyyy-MM-dd")) : QString());
+}
+
+void DateFollower::follow(StockInLine &line, int column, const QString &before, const QString &shelfLife)
 {
     const int other = column == ManufacturerTime ? ValidTime : ManufacturerTime;
+    if (dateOf(before).isValid() && m_made.contains(madeKey(line, column, before, line.cell(other))))
+        return;
     const QString standing = line.cell(other);
-    if (!standing.isEmpty() && standing != madeBefore)
-        return std::nullopt;
-    bool ok = false;
-    const int months = shelfLife.trimmed().toInt(&ok);
-    const QDate from = dateOf(line.cell(column));
-    QString made;
-    if (ok && months >= 0 && from.isValid()) {
-        const int span = std::max(months, 1);
-        const QDate date = column == ManufacturerTime ? from.addMonths(span).addDays(-1) : from.addMonths(-span).addDays(1);
-        made = date.toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    line.setCell(other, made);
-    return made.isEmpty() ? std::nullopt : std::optional<QString>(made);
+    followDate(line, column, before, shelfLife);
+    if (line.cell(other) != standing && !line.cell(other).isEmpty())
+        m_made.insert(madeKey(line, other, line.cell(other), line.cell(column)));
 }
 
 void applyPickedPrice(StockInLine &line, double price)

@@ -2,7 +2,7 @@
 
 #include "purchasing/StockInPosting.h"
 
-#include <optional>
+#include <QSet>
 
 namespace qwn {
 
@@ -13,14 +13,28 @@ namespace StockInLineMath {
 // column; each step runs only when its operands read as numbers and leaves its cell otherwise.
 void recalculate(StockInLine &line, int column);
 
-// After the production (7) or validity (8) date of a line is taken: the other date made from it
-// with the drug's shelf life in months ("0" counts as one month), while that other cell is empty
-// or still holds the date made before (madeBefore): a date the user typed there stays, one made
-// from an earlier text follows the new one. When nothing can be made (shelfLife empty: no drug
-// looked up; a text that is no date), a date made before goes, for what it came from is gone.
-// Returns the date made, or nothing.
-std::optional<QString> fillDates(StockInLine &line, int column, const QString &shelfLife,
-                                 const QString &madeBefore = QString());
+// After the production (7) or validity (8) date of a line changed from the text before to the
+// one the line holds: the other date made from the new one with the shelf life in months of the
+// line's drug ("0" counts as one month). The other date is made while it is empty or still holds
+// what before makes with that shelf life, wherever the line came from (typed, moved, a draft, a
+// stored bill); a date that differs is the user's and stays. A made date goes when its source is
+// no date any more. Nothing changes while the date stays the same one (a cell passed through) or
+// no shelf life is known (shelfLife empty: no drug on the line).
+void followDate(StockInLine &line, int column, const QString &before, const QString &shelfLife);
+
+// followDate for a bill window, which also knows the dates it made by what they are (drug, column,
+// date and the date it was made from), not by where they stand. Two dates that agree with the
+// shelf life do not tell which one was made from the other: a date the user types over one the
+// window made from the other is the user's correction of the made date, and its source stays,
+// so both dates of a package can be typed one after the other.
+class DateFollower
+{
+public:
+    void follow(StockInLine &line, int column, const QString &before, const QString &shelfLife);
+
+private:
+    QSet<QString> m_made;
+};
 
 // The prices of a line just filled from a picker with the price p: 11, 12, 14 and 15 from p and
 // the line's quantity and rate, or "0" when p is 0.

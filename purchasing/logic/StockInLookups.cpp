@@ -58,25 +58,29 @@ QString StockInLookups::stockFigure(int drugId)
     return value.isNull() || value.toString().trimmed().isEmpty() ? QStringLiteral("0") : value.toString().trimmed();
 }
 
-StockInLookups::FoundDrug StockInLookups::drugWhere(const Sql &condition)
+int StockInLookups::drugWhere(const Sql &condition)
 {
     const ResultSet rows = m_connection.query(kQuery, Sql("select * from druginfo where ") + condition);
-    if (rows.rowCount() == 0)
-        return {};
-    return {rows.value(0, QStringLiteral("Drug_ID")).toInt(), resultText(rows, 0, "ValidTime")};
+    return rows.rowCount() == 0 ? 0 : rows.value(0, QStringLiteral("Drug_ID")).toInt();
 }
 
-StockInLookups::FoundDrug StockInLookups::drugByNumber(const QString &number)
+int StockInLookups::drugByNumber(const QString &number)
 {
     return drugWhere(Sql("DrugNo=") + Sql::text(number));
 }
 
-StockInLookups::FoundDrug StockInLookups::drugByName(const QString &name)
+int StockInLookups::drugByName(const QString &name)
 {
     return drugWhere(Sql("DrugName=") + Sql::text(name));
 }
 
-bool StockInLookups::fillFromDrug(StockInLine &line, int drugId, const QString &warehouse, QString *shelfLife)
+QString StockInLookups::shelfLife(int drugId)
+{
+    const ResultSet rows = m_connection.query(kQuery, Sql("select ValidTime from DrugInfo where Drug_ID=") + Sql::key(drugId));
+    return rows.rowCount() == 0 ? QString() : orZero(resultText(rows, 0, "ValidTime"));
+}
+
+bool StockInLookups::fillFromDrug(StockInLine &line, int drugId, const QString &warehouse)
 {
     using namespace StockInColumn;
     const Sql key = Sql::key(drugId);
@@ -98,8 +102,6 @@ bool StockInLookups::fillFromDrug(StockInLine &line, int drugId, const QString &
     line.setCell(DrugId, QString::number(drugId));
     line.setCell(ContractLineId, QString());
     StockInLineMath::applyPickedPrice(line, price);
-    if (shelfLife)
-        *shelfLife = resultText(drug, 0, "ValidTime");
     return true;
 }
 
@@ -134,9 +136,9 @@ QList<int> StockInLookups::resolveImportedKeys(QList<StockInLine> &lines)
     for (StockInLine &line : lines) {
         line.setCell(StockInColumn::ContractLineId, QString());
         const QString number = line.cell(StockInColumn::DrugNo);
-        const FoundDrug drug = number.isEmpty() ? FoundDrug() : drugByNumber(number);
-        line.setCell(StockInColumn::DrugId, drug.drugId > 0 ? QString::number(drug.drugId) : QString());
-        if (drug.drugId == 0)
+        const int drug = number.isEmpty() ? 0 : drugByNumber(number);
+        line.setCell(StockInColumn::DrugId, drug > 0 ? QString::number(drug) : QString());
+        if (drug == 0)
             unknown << line.row;
     }
     return unknown;

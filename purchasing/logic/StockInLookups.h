@@ -28,20 +28,18 @@ public:
     // "当前库存余量：" of a drug: its stock in batches holding some, "0" for none.
     QString stockFigure(int drugId);
 
-    // A drug of the dictionary found by the text of a number (column 1) or name (column 2) cell:
-    // its key and shelf life in months; key 0 when no drug has it.
-    struct FoundDrug
-    {
-        int drugId = 0;
-        QString shelfLife;
-    };
-    FoundDrug drugByNumber(const QString &number);
-    FoundDrug drugByName(const QString &name);
+    // The key of the drug of the dictionary whose number (column 1) or name (column 2) is the
+    // text; 0 when no drug has it.
+    int drugByNumber(const QString &number);
+    int drugByName(const QString &name);
+    // The shelf life in months of a drug (DrugInfo.ValidTime, "0" when empty); empty when the
+    // drug is gone.
+    QString shelfLife(int drugId);
 
     // Fills a line from a drug of the dictionary: its texts and prices, quantity 1, quality
-    // "合格", the bill's warehouse, no contract line, and the price of its newest batch. Returns
-    // the drug's shelf life; false when the drug is gone.
-    bool fillFromDrug(StockInLine &line, int drugId, const QString &warehouse, QString *shelfLife);
+    // "合格", the bill's warehouse, no contract line, and the price of its newest batch. False
+    // when the drug is gone.
+    bool fillFromDrug(StockInLine &line, int drugId, const QString &warehouse);
     // Fills a line from an open contract line: the quantity still to receive, the line's warehouse
     // (or the bill's) and price. contractNo receives the line's contract number.
     bool fillFromContractLine(StockInLine &line, int stockId, const QString &warehouse, QString *contractNo);
@@ -51,7 +49,7 @@ public:
     QList<int> resolveImportedKeys(QList<StockInLine> &lines);
 
 private:
-    FoundDrug drugWhere(const Sql &condition);
+    int drugWhere(const Sql &condition);
 
     SocketConnection &m_connection;
 };

@@ -78,9 +78,12 @@ PurchaseBillWindow::PurchaseBillWindow(const WindowContext &context, const Purch
         m_grid->setReadOnlyColumn(column, !mayChangePrices());
     m_grid->setPickList(Quality, {QString(), QStringLiteral("合格"), QStringLiteral("不合格")});
     m_grid->exportNamePrefix = [this] { return m_supplier->text() + m_title->text(); };
-    // A made date belongs to its line: it moves with it, and an imported sheet's dates are typed.
-    connect(m_grid, &TVexaStringGrid::linesSwapped, this, &PurchaseBillWindow::swapMadeDates);
-    connect(m_grid, &TVexaStringGrid::linesImported, this, [this] { m_madeDates.clear(); });
+    // Typing writes the cell with the grid's signals blocked: a change heard here was made by
+    // the window or the grid (a loaded bill, a moved line, an import), not typed.
+    connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (QPoint(item->column() + 1, item->row() + 1) == m_lastCell)
+            m_textBefore = item->text();
+    });
 
     layOutBill(header, shape.pageTitle, [this] { return buildFooter(); });
 
@@ -258,15 +261,18 @@ void PurchaseBillWindow::updateTotals()
 void PurchaseBillWindow::selectCell(int column, int row)
 {
     const QPoint left = m_lastCell;
+    const QString leftBefore = m_textBefore;
     m_lastCell = QPoint(column, row);
+    m_textBefore = m_grid->cell(column, row);
     if ((left.x() == ManufacturerTime || left.x() == ValidTime) && left != m_lastCell && !m_returning) {
         // Checked once the grid has moved, so that a message does not come in the middle of a click.
-        QTimer::singleShot(0, this, [this, left] {
-            if (left.y() >= m_grid->gridRowCount() || commitDateCell(left.x(), left.y()))
+        QTimer::singleShot(0, this, [this, left, leftBefore] {
+            if (left.y() >= m_grid->gridRowCount() || commitDateCell(left.x(), left.y(), leftBefore))
                 return;
             m_returning = true;
             m_grid->setCurrentGridCell(left.x(), left.y());
             m_returning = false;
+            m_textBefore = leftBefore; // what the mended date is told against
         });
     }
     StockInLookups lookups(*m_context.connection);
@@ -274,15 +280,9 @@ void PurchaseBillWindow::selectCell(int column, int row)
     if (isDrugKey(m_grid->cell(DrugId, row), &key))
         reportDataError(this, [&] { m_stockFigure->setText(lookups.stockFigure(key)); });
     updateTotals();
-    // A drug found keeps its shelf life for the dates typed next.
-    const auto found = [this](const StockInLookups::FoundDrug &drug) {
-        if (drug.drugId != 0)
-            m_lastShelfLife = drug.shelfLife.isEmpty() ? QStringLiteral("0") : drug.shelfLife;
-        return drug.drugId != 0;
-    };
     lookUpTypedDrug(
-        column, row, true, [&](const QString &number) { return found(lookups.drugByNumber(number)); },
-        [&](const QString &name) { return found(lookups.drugByName(name)); }, [this] { openLinePicker(); });
+        column, row, true, [&](const QString &number) { return lookups.drugByNumber(number) != 0; },
+        [&](const QString &name) { return lookups.drugByName(name) != 0; }, [this] { openLinePicker(); });
 }
 
 void PurchaseBillWindow::cellEdited(int column, int row)
@@ -297,26 +297,9 @@ void PurchaseBillWindow::cellEdited(int column, int row)
     putLine(line);
 }
 
-void PurchaseBillWindow::swapMadeDates(int row, int otherRow)
-{
-    for (int column : {int(ManufacturerTime), int(ValidTime)}) {
-        const QString made = m_madeDates.take({column, row}); // a made date is never empty
-        const QString otherMade = m_madeDates.take({column, otherRow});
-        if (!made.isEmpty())
-            m_madeDates.insert({column, otherRow}, made);
-        if (!otherMade.isEmpty())
-            m_madeDates.insert({column, row}, otherMade);
-    }
-}
-
-bool PurchaseBillWindow::commitDateCell(int column, int row)
+bool PurchaseBillWindow::commitDateCell(int column, int row, const QString &before)
 {
     const QString typed = m_grid->cell(column, row).trimmed();
-    const QPoint cell(column, row);
-    // Left as the window made it: nothing was typed, nothing follows.
-    if (!typed.isEmpty() && typed == m_madeDates.value(cell))
-        return true;
-    m_madeDates.remove(cell);
     StockInLine line = lineAt(row);
     if (!typed.isEmpty()) {
         const QString date = normalizeDateText(typed);
@@ -330,12 +313,14 @@ bool PurchaseBillWindow::commitDateCell(int column, int row)
         }
         line.setCell(column, date);
     }
-    const QPoint otherCell(column == ValidTime ? ManufacturerTime : ValidTime, row);
-    if (const std::optional<QString> made = StockInLineMath::fillDates(line, column, m_lastShelfLife, m_madeDates.value(otherCell)))
-        m_madeDates.insert(otherCell, *made);
-    else
-        m_madeDates.remove(otherCell);
+    // The line's own drug gives the shelf life, whichever drug the window looked up last.
+    QString shelfLife;
+    if (const int drug = line.drugKey(); drug > 0)
+        reportDataError(this, [&] { shelfLife = StockInLookups(*m_context.connection).shelfLife(drug); });
+    m_dates.follow(line, column, before, shelfLife);
     putLine(line);
+    if (QPoint(column, row) == m_lastCell)
+        m_textBefore = m_grid->cell(column, row);
     return true;
 }
 
@@ -343,12 +328,12 @@ bool PurchaseBillWindow::commitEditedDate()
 {
     const int column = m_grid->currentGridColumn();
     const int row = m_grid->currentGridRow();
-    return (column != ManufacturerTime && column != ValidTime) || row < 1 || commitDateCell(column, row);
+    return (column != ManufacturerTime && column != ValidTime) || row < 1 || commitDateCell(column, row, m_textBefore);
 }
 
 void PurchaseBillWindow::enterInGrid(int column, int row)
 {
-    if ((column == ManufacturerTime || column == ValidTime) && !commitDateCell(column, row))
+    if ((column == ManufacturerTime || column == ValidTime) && !commitDateCell(column, row, m_textBefore))
         return;
     const auto next = [this](int c, int r) -> std::pair<int, int> {
         switch (c) {
@@ -400,10 +385,8 @@ bool PurchaseBillWindow::fillLineFromPicker(StockInLine &line)
     bool filled = false;
     if (drugId != 0)
         reportDataError(this, [&] {
-            filled = StockInLookups(*m_context.connection).fillFromDrug(line, drugId, m_warehouse->currentText(), &m_lastShelfLife);
+            filled = StockInLookups(*m_context.connection).fillFromDrug(line, drugId, m_warehouse->currentText());
         });
-    if (filled && m_lastShelfLife.isEmpty())
-        m_lastShelfLife = QStringLiteral("0");
     return filled;
 }
 
@@ -435,7 +418,6 @@ void PurchaseBillWindow::refuse(const StockInCheck &check)
 void PurchaseBillWindow::emptyBill()
 {
     emptyLines({m_stockFigure, m_totalQuantity, m_totalMoney, m_totalTaxMoney});
-    m_madeDates.clear();
 }
 
 void PurchaseBillWindow::putLoaded(const LoadedBill &loaded)
@@ -445,7 +427,6 @@ void PurchaseBillWindow::putLoaded(const LoadedBill &loaded)
         m_date->setDate(loaded.date);
     m_supplier->setText(loaded.supplier);
     m_memo->setText(loaded.memo);
-    m_madeDates.clear();
     for (const StockInLine &line : loaded.lines)
         putLine(line);
 }
@@ -455,7 +436,6 @@ void PurchaseBillWindow::putLoaded(const LoadedBill &loaded)
 void PurchaseBillWindow::pickSupplier()
 {
     pickSupplierInto(m_context, this, m_supplier);
-    m_lastShelfLife.clear();
 }
 
 void PurchaseBillWindow::leaveSupplier()
@@ -465,7 +445,6 @@ void PurchaseBillWindow::leaveSupplier()
         return;
     bool known = true;
     reportDataError(this, [&] { known = StockInLookups(*m_context.connection).supplierExists(name); });
-    m_lastShelfLife.clear();
     if (!known) {
         m_supplier->clear();
         m_supplier->setToolTip(QString());

@@ -2,9 +2,9 @@
 
 #include "common/widgets/BillGridWindow.h"
 #include "purchasing/PurchaseListPrint.h"
+#include "purchasing/StockInLineMath.h"
 #include "purchasing/StockInPosting.h"
 
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QPoint>
@@ -100,7 +100,6 @@ protected:
 
     QList<QPair<QString, int>> m_suppliers;
     QList<QPair<QString, int>> m_warehouses;
-    QString m_lastShelfLife; // of the drug looked up last; empty after a contract line or a supplier
     QString m_keptTaxTotal;  // the totals of the last posting, for its print
     QString m_keptTotal;
 
@@ -111,17 +110,18 @@ private:
     void cellEdited(int column, int row) override;
     void enterInGrid(int column, int row) override;
     // A date cell taken as the user leaves it: a readable date in the form the statements want,
-    // and the line's other date made from it while that one is empty or still the one made
-    // before. An unreadable date is said and stays as typed, and nothing is made from it: false then.
-    bool commitDateCell(int column, int row);
-    void swapMadeDates(int row, int otherRow);
+    // and the line's other date following it (StockInLineMath::DateFollower) from before, the
+    // text the cell held before the user typed in it. An unreadable date is said and stays as typed,
+    // and nothing is made from it: false then.
+    bool commitDateCell(int column, int row, const QString &before);
     void pickSupplier();
     void leaveSupplier();
 
     QPoint m_lastCell{-1, -1}; // the current cell before the one selected (column, row)
-    // The dates the window made from a line's other date, by cell (column, row): such a date
-    // follows when its source is corrected, one the user typed stays.
-    QHash<QPoint, QString> m_madeDates;
+    // The text of the current cell as it was before the user typed in it: what the window wrote
+    // there or found on entering it.
+    QString m_textBefore;
+    StockInLineMath::DateFollower m_dates;
     bool m_returning = false;  // the grid is being sent back to a refused date cell
 };
 

@@ -148,7 +148,6 @@ bool TfrmStockCell::fillLineFromPicker(StockInLine &line)
             filled = StockInLookups(*m_context.connection).fillFromContractLine(line, picked.lineId, m_warehouse->currentText(), &contractNo);
         });
     if (filled) {
-        m_lastShelfLife.clear();
         if (m_contractNo->text().trimmed().isEmpty())
             m_contractNo->setText(contractNo);
     }

@@ -5,6 +5,7 @@
 #include "masterdata/SearchPickerDialog.h"
 #include "platform/report/Report.h"
 #include "purchasing/TfrmStockCell_cght.h"
+#include "purchasing/TfrmStockCell_cght_zx.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void storingAndItsPrint();
     void aDateBeingTypedIsTaken_data();
     void aDateBeingTypedIsTaken();
+    void aMadeDateFollowsItsOwnDrug_data();
+    void aMadeDateFollowsItsOwnDrug();
     void printPages_data();
     void printPages();
     void thePlanOnlyIntoAnEmptyContract();
@@ -45,7 +48,10 @@ private Q_SLOTS:
     void closingQuestion();
 
 private:
+    WindowContext context();
     std::unique_ptr<TfrmStockCell_cght> openWindow();
+    // Types the date into the cell and leaves it by Enter, unless another key is given.
+    void typeDate(TVexaStringGrid *grid, int column, int row, const QString &date, int key = Qt::Key_Return);
     void fillLine(TfrmStockCell_cght &window, int row, int drug, const QString &quantity, const QString &price);
     double scalar(const QString &sql) { return m_set->connection().query(QStringLiteral("UserQry"), sql).value(0, 0).toDouble(); }
     void run(const QString &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
@@ -87,16 +93,35 @@ void TestContractWindow::cleanup()
     m_set.reset();
 }
 
-std::unique_ptr<TfrmStockCell_cght> TestContractWindow::openWindow()
+WindowContext TestContractWindow::context()
 {
     WindowContext context;
     context.connection = &m_set->connection();
     context.login = &m_set->login();
     context.settings = &m_settings;
-    auto window = std::make_unique<TfrmStockCell_cght>(context);
+    return context;
+}
+
+std::unique_ptr<TfrmStockCell_cght> TestContractWindow::openWindow()
+{
+    auto window = std::make_unique<TfrmStockCell_cght>(context());
     window->resize(1280, 800);
     window->show();
     return window;
+}
+
+void TestContractWindow::typeDate(TVexaStringGrid *grid, int column, int row, const QString &date, int key)
+{
+    grid->setCurrentGridCell(column, row);
+    // The editors of cells left before are gone, so that the one found is this cell's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    grid->setFocus();
+    QTest::keyClick(grid, date.at(0).toLatin1());
+    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("InplaceEdit"));
+    QVERIFY(editor);
+    editor->selectAll();
+    typeText(editor, date);
+    QTest::keyClick(editor, Qt::Key(key));
 }
 
 void TestContractWindow::fillLine(TfrmStockCell_cght &window, int row, int drug, const QString &quantity, const QString &price)
@@ -188,26 +213,11 @@ void TestContractWindow::aDateBeingTypedIsTaken()
     TVexaStringGrid *grid = window->grid();
     child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
     fillLine(*window, 1, m_drug1, QStringLiteral("2"), QStringLiteral("10"));
-    grid->setCurrentGridCell(5, 1); // the window looks the drug of line 1 up
-    grid->setCurrentGridCell(1, 1);
-    const auto editor = [grid] { return grid->findChild<QLineEdit *>(QStringLiteral("InplaceEdit")); };
-    const auto typeDate = [grid, editor](const QString &date) {
-        // The editors of cells left before are gone, so that the one found is this cell's.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        grid->setCurrentGridCell(8, 1);
-        grid->setFocus();
-        QTest::keyClick(grid, date.at(0).toLatin1());
-        QVERIFY(editor());
-        editor()->setText(date.left(1));
-        typeText(editor(), date.mid(1));
-    };
-    typeDate(QStringLiteral("18991231"));
-    QTest::keyClick(editor(), Qt::Key_Return);
+    typeDate(grid, 8, 1, QStringLiteral("18991231"));
     const int months = int(scalar(QStringLiteral("select ValidTime from DrugInfo where Drug_ID=%1").arg(m_drug1)));
     QCOMPARE(grid->cell(7, 1), QDate(1899, 12, 31).addMonths(-months).addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
-    typeDate(QStringLiteral("20271231"));
     m_messages->answer(MsgOk);
-    QTest::keyClick(editor(), Qt::Key(key));
+    typeDate(grid, 8, 1, QStringLiteral("20271231"), key);
     const QString made = QDate(2027, 12, 31).addMonths(-months).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
     QCOMPARE(m_set->connection()
                  .query(QStringLiteral("UserQry"), QStringLiteral("select ManufacturerTime from %1 where InStock_ID=").arg(table) + Sql::text(window->billNumber()).text())
@@ -215,6 +225,46 @@ void TestContractWindow::aDateBeingTypedIsTaken()
                  .toString()
                  .left(10),
              made);
+}
+
+void TestContractWindow::aMadeDateFollowsItsOwnDrug_data()
+{
+    QTest::addColumn<bool>("stored"); // and opened again in the contract's change
+    QTest::newRow("contract") << false;
+    QTest::newRow("its change") << true;
+}
+
+// Line 1 (24 months) has its production date made from its validity; the drug of line 2 (one
+// month) is looked up last. Passing through line 1's cells leaves the date; a corrected validity
+// makes it again with line 1's shelf life, also in a stored contract opened for a change.
+void TestContractWindow::aMadeDateFollowsItsOwnDrug()
+{
+    QFETCH(bool, stored);
+    run(QStringLiteral("update DrugInfo set ValidTime=24 where Drug_ID=%1").arg(m_drug1));
+    run(QStringLiteral("update DrugInfo set ValidTime=1 where Drug_ID=%1").arg(m_drug2));
+    auto window = openWindow();
+    child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
+    fillLine(*window, 1, m_drug1, QStringLiteral("2"), QStringLiteral("10"));
+    fillLine(*window, 2, m_drug2, QStringLiteral("3"), QStringLiteral("4"));
+    typeDate(window->grid(), 8, 1, QStringLiteral("20281216"));
+    QCOMPARE(window->grid()->cell(7, 1), QStringLiteral("2026-12-17"));
+    TfrmStockCell_cght *bill = window.get();
+    std::unique_ptr<TfrmStockCell_cght_zx> change;
+    if (stored) {
+        m_messages->answer(MsgOk);
+        QTest::keyClick(window->grid(), Qt::Key_F5);
+        change = std::make_unique<TfrmStockCell_cght_zx>(context(), window->billNumber(), nullptr);
+        change->show();
+        bill = change.get();
+    }
+    TVexaStringGrid *grid = bill->grid();
+    grid->setCurrentGridCell(1, 2); // line 2's drug is looked up
+    for (int column : {7, 8, 9})
+        grid->setCurrentGridCell(column, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(grid->cell(7, 1), QStringLiteral("2026-12-17"));
+    typeDate(grid, 8, 1, QStringLiteral("20291216"));
+    QCOMPARE(grid->cell(7, 1), QStringLiteral("2027-12-17"));
 }
 
 void TestContractWindow::printPages_data()

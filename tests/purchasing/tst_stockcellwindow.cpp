@@ -32,6 +32,13 @@ using namespace qwn::test;
 namespace {
 
 const QString kValid = QDate::currentDate().addYears(2).toString(QStringLiteral("yyyyMMdd"));
+const QString kLater = QDate::currentDate().addYears(3).toString(QStringLiteral("yyyyMMdd"));
+
+// The production date a validity typed as yyyyMMdd makes with a shelf life of 24 months.
+QString productionOf(const QString &validity)
+{
+    return QDate::fromString(validity, QStringLiteral("yyyyMMdd")).addMonths(-24).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 } // namespace
 
@@ -52,7 +59,8 @@ private Q_SLOTS:
     void datesFilledFromTheShelfLife();
     void aCorrectedDateMakesTheOtherAgain_data();
     void aCorrectedDateMakesTheOtherAgain();
-    void aMadeDateMovesWithItsLine();
+    void aMadeDateFollowsItsOwnSource_data();
+    void aMadeDateFollowsItsOwnSource();
     void enterJumps_data();
     void enterJumps();
     void functionKeysAnywhere_data();
@@ -75,7 +83,7 @@ private:
     void fillLine(TfrmStockCell &window, int row, const QString &drugNo, const QString &quantity = QStringLiteral("2"),
                   const QString &price = QStringLiteral("10"));
     void typeIntoCell(TVexaStringGrid *grid, int column, int row, const QString &text);
-    void undateLineOne(TVexaStringGrid *grid);
+    void loadTheDraft(TfrmStockCell &window);
     double scalar(const QString &sql) { return m_set->connection().query(QStringLiteral("UserQry"), sql).value(0, 0).toDouble(); }
     void run(const QString &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
 
@@ -143,28 +151,25 @@ void TestStockCellWindow::fillLine(TfrmStockCell &window, int row, const QString
     typeIntoCell(grid, 10, row, quantity); // the amounts follow the quantity
 }
 
-// Line 1 without its dates, its drug looked up by the window (24 months), on its origin cell.
-void TestStockCellWindow::undateLineOne(TVexaStringGrid *grid)
+// The draft saved last, chosen in the draft picker (F8).
+void TestStockCellWindow::loadTheDraft(TfrmStockCell &window)
 {
-    grid->setCell(7, 1, QString());
-    grid->setCell(8, 1, QString());
-    grid->setCurrentGridCell(5, 1);
-    grid->setCurrentGridCell(1, 1);
-    grid->setCurrentGridCell(5, 1);
+    onNextModal([](QWidget *dialog) { QTest::keyClick(dialog->findChild<QWidget *>(QStringLiteral("DBGrid1")), Qt::Key_Return); });
+    QTest::keyClick(window.grid(), Qt::Key_F8);
 }
 
 void TestStockCellWindow::typeIntoCell(TVexaStringGrid *grid, int column, int row, const QString &text)
 {
+    grid->setCurrentGridCell(column, row);
     // The editors of cells left before are gone, so that the one found is this cell's.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    grid->setCurrentGridCell(column, row);
     grid->setFocus();
-    grid->setCell(column, row, QString());
-    QTest::keyClick(grid, text.at(0).toLatin1());
+    QTest::keyClick(grid, text.at(0).toLatin1()); // opens the cell's editor
     auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("InplaceEdit"));
     QVERIFY(editor);
-    editor->setText(text.left(1));
-    typeText(editor, text.mid(1));
+    // Typed over whatever the cell held, as the user does; the cell was not emptied first.
+    editor->selectAll();
+    typeText(editor, text);
 }
 
 void TestStockCellWindow::controlsInBothModes_data()
@@ -327,7 +332,8 @@ void TestStockCellWindow::aCorrectedDateMakesTheOtherAgain()
     TVexaStringGrid *grid = window->grid();
     child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
     fillLine(*window, 1, QStringLiteral("0001"), QStringLiteral("2"), QStringLiteral("10"));
-    undateLineOne(grid);
+    grid->setCell(7, 1, QString()); // both dates typed below
+    grid->setCell(8, 1, QString());
     const int other = column == 7 ? 8 : 7;
     const auto editor = [grid] { return grid->findChild<QLineEdit *>(QStringLiteral("InplaceEdit")); };
 
@@ -359,26 +365,69 @@ void TestStockCellWindow::aCorrectedDateMakesTheOtherAgain()
     QCOMPARE(m_set->connection().query(QStringLiteral("UserQry"), batch).value(0, 0).toString().left(10), posted);
 }
 
-// A made date is its line's: moved down by 下移, the line's corrected validity still makes its
-// production date.
-void TestStockCellWindow::aMadeDateMovesWithItsLine()
+void TestStockCellWindow::aMadeDateFollowsItsOwnSource_data()
 {
+    QTest::addColumn<QString>("before");     // what was done to the bill first
+    QTest::addColumn<int>("row");            // where line 1 stands then
+    QTest::addColumn<QString>("validity");   // typed into its validity at the end; empty: none
+    QTest::addColumn<QString>("production"); // the production date it shows and posts
+    QTest::newRow("passed through") << QString() << 1 << QString() << productionOf(kValid);
+    QTest::newRow("the same validity typed again") << QString() << 1 << kValid << productionOf(kValid);
+    QTest::newRow("validity corrected") << QString() << 1 << kLater << productionOf(kLater);
+    QTest::newRow("validity corrected after a draft") << QStringLiteral("draft") << 1 << kLater << productionOf(kLater);
+    QTest::newRow("validity corrected after 下移") << QStringLiteral("下移") << 2 << kLater << productionOf(kLater);
+    QTest::newRow("a production date typed stays") << QStringLiteral("production typed") << 1 << kLater << QStringLiteral("2025-03-10");
+}
+
+// Line 1 (24 months) has its production date made from its validity; then the drug of the other
+// line (one month) is looked up last, and line 1's cells are passed through. The made date
+// follows only a validity changed to another date, with the shelf life of line 1's drug, and
+// counts as made wherever the line went meanwhile; one typed over it is kept.
+void TestStockCellWindow::aMadeDateFollowsItsOwnSource()
+{
+    QFETCH(QString, before);
+    QFETCH(int, row);
+    QFETCH(QString, validity);
+    QFETCH(QString, production);
     auto window = openWindow();
     TVexaStringGrid *grid = window->grid();
-    fillLine(*window, 1, QStringLiteral("0001"), QStringLiteral("2"), QStringLiteral("10"));
-    undateLineOne(grid);
+    child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
+    fillLine(*window, 1, QStringLiteral("0001"));
+    fillLine(*window, 2, QStringLiteral("0002"));
     const auto editor = [grid] { return grid->findChild<QLineEdit *>(QStringLiteral("InplaceEdit")); };
-    typeIntoCell(grid, 8, 1, QStringLiteral("18991231"));
+    grid->setCell(8, 1, QString());
+    grid->setCurrentGridCell(1, 1); // line 1's drug is looked up as its line is entered
+    typeIntoCell(grid, 8, 1, kValid);
     QTest::keyClick(editor(), Qt::Key_Return);
-    QCOMPARE(grid->cell(7, 1), QStringLiteral("1898-01-01"));
+    QCOMPARE(grid->cell(7, 1), productionOf(kValid));
 
-    grid->setCurrentGridCell(9, 1);
-    grid->moveLineDown();
-    QCOMPARE(grid->cell(7, 2), QStringLiteral("1898-01-01"));
-    typeIntoCell(grid, 8, 2, kValid);
-    QTest::keyClick(editor(), Qt::Key_Return);
-    const QDate valid = QDate::fromString(kValid, QStringLiteral("yyyyMMdd"));
-    QCOMPARE(grid->cell(7, 2), valid.addMonths(-24).addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+    if (before == QStringLiteral("draft")) {
+        m_messages->answer(MsgOk);
+        QTest::keyClick(grid, Qt::Key_F7);
+        loadTheDraft(*window);
+    } else if (before == QStringLiteral("下移")) {
+        grid->setCurrentGridCell(9, 1);
+        grid->moveLineDown();
+    } else if (!before.isEmpty()) {
+        typeIntoCell(grid, 7, 1, QStringLiteral("20250310"));
+        QTest::keyClick(editor(), Qt::Key_Return);
+    }
+    grid->setCurrentGridCell(1, row == 1 ? 2 : 1); // the other line's drug is looked up
+    for (int column : {7, 8, 9})
+        grid->setCurrentGridCell(column, row);
+    QCoreApplication::processEvents();
+    if (!validity.isEmpty()) {
+        typeIntoCell(grid, 8, row, validity);
+        QTest::keyClick(editor(), Qt::Key_Return);
+    }
+    QCOMPARE(grid->cell(7, row), production);
+
+    m_messages->answer(MsgOk);
+    QTest::keyClick(grid, Qt::Key_F5);
+    QCOMPARE(m_messages->last().text(), QStringLiteral("本单据入库完毕！"));
+    const QString batch = QStringLiteral("select ManufacturerTime from Stock where Drug_ID=%1 and InStock_ID=").arg(m_drug1)
+                          + Sql::text(window->billNumber()).text();
+    QCOMPARE(m_set->connection().query(QStringLiteral("UserQry"), batch).value(0, 0).toString().left(10), production);
 }
 
 void TestStockCellWindow::enterJumps_data()
@@ -607,10 +656,10 @@ void TestStockCellWindow::draftSavedLoadedAndPosted()
     const QString draft = window->billNumber();
     QCOMPARE(window->grid()->cell(1, 1), QString());
 
-    onNextModal([](QWidget *dialog) { QTest::keyClick(dialog->findChild<QWidget *>(QStringLiteral("DBGrid1")), Qt::Key_Return); });
-    QTest::keyClick(window->grid(), Qt::Key_F8);
+    loadTheDraft(*window);
     QCOMPARE(window->grid()->cell(1, 1), QStringLiteral("0001"));
-    QCOMPARE(child<QLineEdit>(window.get(), "EdtMemo")->text(), QStringLiteral("【录单人：") + m_set->login().FUserName + QStringLiteral("】随货"));
+    const QString memo = QStringLiteral("【录单人：") + m_set->login().FUserName + QStringLiteral("】随货");
+    QCOMPARE(child<QLineEdit>(window.get(), "EdtMemo")->text(), memo);
     QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAmount")->text(), QStringLiteral("2"));
     QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao where InStock_ID=") + Sql::text(draft).text())), 1);
 
@@ -618,6 +667,7 @@ void TestStockCellWindow::draftSavedLoadedAndPosted()
     window->postBill();
     QCOMPARE(m_messages->last().text(), QStringLiteral("本单据入库完毕！"));
     QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao"))), 0);
+
 }
 
 void TestStockCellWindow::closingQuestion_data()

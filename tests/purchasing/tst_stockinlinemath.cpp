@@ -14,6 +14,8 @@ private Q_SLOTS:
     void recalculation();
     void dateFill_data();
     void dateFill();
+    void bothDatesTyped_data();
+    void bothDatesTyped();
     void pickedPrice_data();
     void pickedPrice();
     void totals();
@@ -73,11 +75,11 @@ void TestStockInLineMath::recalculation()
 
 void TestStockInLineMath::dateFill_data()
 {
-    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("column"); // the date that changed from before to its text in the line
     QTest::addColumn<QString>("made");
     QTest::addColumn<QString>("valid");
-    QTest::addColumn<QString>("shelfLife");
-    QTest::addColumn<QString>("madeBefore"); // the other date as made from the earlier text
+    QTest::addColumn<QString>("shelfLife"); // of the line's drug; empty: no drug on the line
+    QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("madeAfter");
     QTest::addColumn<QString>("validAfter");
 
@@ -86,19 +88,24 @@ void TestStockInLineMath::dateFill_data()
         << int(ManufacturerTime) << "20240315" << "2026-02-28" << "24" << "" << "20240315" << "2026-02-28";
     QTest::newRow("shelf life 0 is one month") << int(ManufacturerTime) << "20240115" << "" << "0" << "" << "20240115" << "2024-02-14";
     QTest::newRow("not yet a date") << int(ManufacturerTime) << "2024" << "" << "24" << "" << "2024" << "";
-    QTest::newRow("no drug looked up") << int(ManufacturerTime) << "20240115" << "" << "" << "" << "20240115" << "";
+    QTest::newRow("no drug on the line") << int(ManufacturerTime) << "20240115" << "" << "" << "" << "20240115" << "";
     QTest::newRow("validity back to production") << int(ValidTime) << "" << "20251231" << "24" << "" << "2024-01-01" << "20251231";
-    // A date made from an earlier text follows the corrected one; one typed over it stays.
+    // The other date counts as made when the text before makes it with the line's shelf life.
     QTest::newRow("a corrected validity makes its own production date")
-        << int(ValidTime) << "1899-07-01" << "20271231" << "6" << "1899-07-01" << "2027-07-01" << "20271231";
+        << int(ValidTime) << "1899-07-01" << "20271231" << "6" << "18991231" << "2027-07-01" << "20271231";
     QTest::newRow("a corrected production date makes its own validity")
-        << int(ManufacturerTime) << "20240315" << "2026-01-14" << "24" << "2026-01-14" << "20240315" << "2026-03-14";
+        << int(ManufacturerTime) << "20240315" << "2026-01-14" << "24" << "2024-01-15" << "20240315" << "2026-03-14";
     QTest::newRow("a production date typed over the made one stays")
-        << int(ValidTime) << "2027-06-15" << "20271231" << "6" << "1899-07-01" << "2027-06-15" << "20271231";
-    QTest::newRow("a made date goes when nothing can be made")
-        << int(ValidTime) << "1899-07-01" << "20271231" << "" << "1899-07-01" << "" << "20271231";
+        << int(ValidTime) << "2027-06-15" << "20271231" << "6" << "18991231" << "2027-06-15" << "20271231";
+    QTest::newRow("an earlier text that is no date made nothing")
+        << int(ValidTime) << "1899-07-01" << "20271231" << "6" << "1899123" << "1899-07-01" << "20271231";
     QTest::newRow("a made date goes with its source")
-        << int(ManufacturerTime) << "" << "2026-01-14" << "24" << "2026-01-14" << "" << "";
+        << int(ManufacturerTime) << "" << "2026-01-14" << "24" << "2024-01-15" << "" << "";
+    QTest::newRow("without a drug a made date stays")
+        << int(ValidTime) << "1899-07-01" << "20271231" << "" << "18991231" << "1899-07-01" << "20271231";
+    // The same date, however written, is no change: what another shelf life made stays.
+    QTest::newRow("the same date again changes nothing")
+        << int(ValidTime) << "2027-12-01" << "20271231" << "24" << "2027-12-31" << "2027-12-01" << "20271231";
 }
 
 void TestStockInLineMath::dateFill()
@@ -107,13 +114,50 @@ void TestStockInLineMath::dateFill()
     QFETCH(QString, made);
     QFETCH(QString, valid);
     QFETCH(QString, shelfLife);
-    QFETCH(QString, madeBefore);
+    QFETCH(QString, before);
     QFETCH(QString, madeAfter);
     QFETCH(QString, validAfter);
     StockInLine line;
     line.setCell(ManufacturerTime, made);
     line.setCell(ValidTime, valid);
-    StockInLineMath::fillDates(line, column, shelfLife, madeBefore);
+    StockInLineMath::followDate(line, column, before, shelfLife);
+    QCOMPARE(line.cells[ManufacturerTime], madeAfter);
+    QCOMPARE(line.cells[ValidTime], validAfter);
+}
+
+void TestStockInLineMath::bothDatesTyped_data()
+{
+    QTest::addColumn<int>("first"); // typed into an undated line of a 24-month drug; the other date is made
+    QTest::addColumn<QString>("firstText");
+    QTest::addColumn<int>("second"); // typed next
+    QTest::addColumn<QString>("secondText");
+    QTest::addColumn<QString>("madeAfter");
+    QTest::addColumn<QString>("validAfter");
+    // A date typed over the one made from the other is the user's; its source stays.
+    QTest::newRow("a package's validity after its production date")
+        << int(ManufacturerTime) << "20250310" << int(ValidTime) << "20270228" << "20250310" << "20270228";
+    QTest::newRow("a package's production date after its validity")
+        << int(ValidTime) << "20271231" << int(ManufacturerTime) << "20250310" << "20250310" << "20271231";
+    QTest::newRow("the validity corrected") << int(ValidTime) << "18991231" << int(ValidTime) << "20271231" << "2026-01-01" << "20271231";
+}
+
+// Dates typed one after the other into a line, as the window takes them when each cell is left.
+void TestStockInLineMath::bothDatesTyped()
+{
+    QFETCH(int, first);
+    QFETCH(QString, firstText);
+    QFETCH(int, second);
+    QFETCH(QString, secondText);
+    QFETCH(QString, madeAfter);
+    QFETCH(QString, validAfter);
+    StockInLineMath::DateFollower dates;
+    StockInLine line;
+    line.setCell(DrugId, QStringLiteral("7"));
+    for (const auto &[column, text] : {std::pair{first, firstText}, std::pair{second, secondText}}) {
+        const QString before = line.cell(column);
+        line.setCell(column, text);
+        dates.follow(line, column, before, QStringLiteral("24"));
+    }
     QCOMPARE(line.cells[ManufacturerTime], madeAfter);
     QCOMPARE(line.cells[ValidTime], validAfter);
 }

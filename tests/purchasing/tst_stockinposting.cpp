@@ -546,7 +546,7 @@ void TestStockInPosting::aPickedDrugTakesItsLatestPurchasePrice()
                 .arg(m_drug1)
                 .arg(batch.section(QLatin1Char('='), 0, 0), batch.section(QLatin1Char('='), 1)));
     StockInLine picked;
-    QVERIFY(StockInLookups(m_set->connection()).fillFromDrug(picked, m_drug1, QStringLiteral("药房"), nullptr));
+    QVERIFY(StockInLookups(m_set->connection()).fillFromDrug(picked, m_drug1, QStringLiteral("药房")));
     QCOMPARE(picked.cell(StockInColumn::Price).toDouble(), price.toDouble());
 }
 

@@ -208,7 +208,7 @@ QString ContractPosting::saveDraft(const StockInBill &bill)
     return saveDraftLines(prefix(), kDeleteDraft, bill.loadedDraft, [&](const QString &number) {
         for (const StockInLine &line : bill.lines) {
             const QList<Sql> values = lineValues(bill, line, number, m_userName) << Sql::trimmedText(bill.supplier)
-                                                                                  << Sql::trimmedText(bill.memo);
+                                                                                  << Sql::trimmedText(draftRemark(bill.memo));
             m_connection.execute(kCommand, Sql("Insert into StockinfoCaoGao_cght (") + kLineColumns + ",SupplyerName,remark) Values("
                                                + Sql::join(values, ",") + ")");
         }
@@ -223,7 +223,7 @@ LoadedBill ContractPosting::loadDraft(const QString &number, int maxLines)
     LoadedBill bill = loadedBillFromRows(rows, maxLines, "InStockTotal", nullptr);
     if (bill.found && !bill.tooMany) {
         bill.supplier = resultText(rows, 0, "Name");
-        bill.memo += resultText(rows, 0, "Remark");
+        bill.memo += draftRemark(resultText(rows, 0, "Remark"));
     }
     return bill;
 }

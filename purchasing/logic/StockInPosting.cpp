@@ -11,6 +11,8 @@
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
+#include <QRegularExpression>
+
 #include <utility>
 
 namespace qwn {
@@ -142,6 +144,12 @@ LoadedBill loadedBillFromRows(const ResultSet &rows, int maxLines, const char *q
     bill.date = rows.value(0, QStringLiteral("InStockTime")).toDateTime().date();
     bill.memo = QStringLiteral("【录单人：") + resultText(rows, 0, "Oper_ID") + QStringLiteral("】");
     return bill;
+}
+
+QString draftRemark(const QString &memo)
+{
+    static const QRegularExpression recorders(QStringLiteral("^\\s*(?:【录单人：[^】]*】\\s*)+"));
+    return QString(memo).remove(recorders);
 }
 
 QString StockInText::rowPrefix(int row)
@@ -374,7 +382,7 @@ QString StockInPosting::saveDraft(const StockInBill &bill)
                 "'0'",
                 line.cell(TaxRate).isEmpty() ? Sql("'0'") : quotedCellNumber(line, TaxRate),
                 Sql::trimmedText(bill.supplier),
-                Sql::trimmedText(bill.memo),
+                Sql::trimmedText(draftRemark(bill.memo)),
                 Sql::trimmedText(bill.contractNo),
                 hasContractLine ? Sql::key(contractLine) : Sql::null(),
             };
@@ -396,7 +404,7 @@ LoadedBill StockInPosting::loadDraft(const QString &number, int maxLines)
     if (bill.found && !bill.tooMany) {
         bill.contractNo = resultText(rows, 0, "htbh");
         bill.supplier = resultText(rows, 0, "SupplyerName");
-        bill.memo += resultText(rows, 0, "Remark");
+        bill.memo += draftRemark(resultText(rows, 0, "Remark"));
     }
     return bill;
 }

@@ -71,6 +71,10 @@ struct LoadedBill : LoadedLines
 // quantity from quantityColumn, column 22 from column22Field (left empty when null).
 LoadedBill loadedBillFromRows(const ResultSet &rows, int maxLines, const char *quantityColumn, const char *column22Field);
 
+// The remark a draft keeps of the memo: the memo as the user typed it, without the "【录单人：…】"
+// that loading a draft or a contract put before it, for loading the draft puts it there again.
+QString draftRemark(const QString &memo);
+
 // Which header box a refused check sends the focus to.
 enum class StockInFocus { None, Warehouse, Supplier, Handler };
 

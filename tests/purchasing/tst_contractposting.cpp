@@ -252,8 +252,10 @@ void TestContractPosting::draftsLiveUntilStoredOrSavedAgain()
     QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoCaoGao_cght where InStock_ID=") + Sql::text(first).text()), 2.0);
     StockInBill again = bill(loaded.lines);
     again.loadedDraft = first;
+    again.memo = loaded.memo;
     const QString second = posting().saveDraft(again);
     QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoCaoGao_cght where InStock_ID=") + Sql::text(first).text()), 0.0);
+    QCOMPARE(posting().loadDraft(second, 99).memo, QStringLiteral("【录单人：管理员】月初补货")); // its recorder once
     // Storing the contract loaded from the second draft consumes it.
     again.loadedDraft = second;
     posting().store(again, false);

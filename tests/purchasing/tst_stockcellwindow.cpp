@@ -668,6 +668,12 @@ void TestStockCellWindow::draftSavedLoadedAndPosted()
     QCOMPARE(m_messages->last().text(), QStringLiteral("本单据入库完毕！"));
     QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao"))), 0);
 
+    // The next bill keeps the memo; its draft comes back with the recorder once.
+    fillLine(*window, 1, QStringLiteral("0002"));
+    m_messages->answer(MsgOk);
+    QTest::keyClick(window->grid(), Qt::Key_F7);
+    loadTheDraft(*window);
+    QCOMPARE(child<QLineEdit>(window.get(), "EdtMemo")->text(), memo);
 }
 
 void TestStockCellWindow::closingQuestion_data()

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void draftsLiveUntilPostedOrSavedAgain();
     void viewsOfThePostedLines();
     void loadingADraft();
+    void aDraftCarriesItsRecorderOnce_data();
+    void aDraftCarriesItsRecorderOnce();
     void loadingAContractsOpenLines();
     void aPickedDrugTakesItsLatestPurchasePrice_data();
     void aPickedDrugTakesItsLatestPurchasePrice();
@@ -497,6 +499,30 @@ void TestStockInPosting::loadingADraft()
     // Loading leaves the draft listed until its bill is posted or saved again.
     QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao where InStock_ID=") + Sql::text(number).text())), 2);
     QVERIFY(!posting.loadDraft(QStringLiteral("CR' or ''='"), 99).found);
+}
+
+// The memo of a loaded draft or contract starts with its recorder; saved again as a draft, it
+// comes back with one recorder, the one who saved it, before what the user typed.
+void TestStockInPosting::aDraftCarriesItsRecorderOnce_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::newRow("typed") << QStringLiteral("随货同行");
+    QTest::newRow("as a loaded draft shows it") << QStringLiteral("【录单人：管理员】随货同行");
+    QTest::newRow("a loaded contract's, another recorder's") << QStringLiteral("【录单人：王五】 随货同行");
+    QTest::newRow("doubled by an earlier version") << QStringLiteral("【录单人：管理员】【录单人：管理员】随货同行");
+}
+
+void TestStockInPosting::aDraftCarriesItsRecorderOnce()
+{
+    QFETCH(QString, memo);
+    StockInPosting posting(m_set->connection(), kUserId, kUserName);
+    StockInBill b = bill({line(m_drug1, QStringLiteral("2"), QStringLiteral("10"))});
+    b.memo = memo;
+    const QString number = posting.saveDraft(b);
+    QCOMPARE(m_set->connection().query(QStringLiteral("UserQry"), QStringLiteral("select remark from StockInfoCaoGao where InStock_ID=")
+                                                                      + Sql::text(number).text()).value(0, 0).toString(),
+             QStringLiteral("随货同行"));
+    QCOMPARE(posting.loadDraft(number, 99).memo, QStringLiteral("【录单人：管理员】随货同行"));
 }
 
 void TestStockInPosting::loadingAContractsOpenLines()

@@ -22,77 +22,77 @@ QFont measuringFont(const QFont &font)
     return large;
 }
 
-QFontMetricsF measuring(const QFont &font)
-{
-    return QFontMetricsF(measuringFont(font));
-}
-
-// The widest of the lines, per unit of font size.
-double widest(const QFontMetricsF &metrics, const QStringList &lines)
-{
-    double width = 0;
-    for (const QString &line : lines)
-        width = std::max(width, metrics.horizontalAdvance(line) / kMeasureSize);
-    return width;
-}
-
-// The text cut into that many lines of about as many characters each.
-QStringList broken(const QString &text, int count)
+// The text cut into that many lines, the first ones a character longer where the count does not
+// divide its length.
+QStringList broken(const QString &text, qsizetype count)
 {
     QStringList lines;
-    const qsizetype length = (text.size() + count - 1) / count;
-    for (qsizetype at = 0; at < text.size(); at += length)
+    for (qsizetype line = 0, at = 0; line < count; ++line) {
+        const qsizetype length = text.size() / count + (line < text.size() % count ? 1 : 0);
         lines.append(text.mid(at, length));
+        at += length;
+    }
     return lines;
+}
+
+// A code wider than the room in as few lines of about as many characters each as hold it: a card
+// reads better as 62284800 and 12345678 than as 622848001234567 and 8.
+QStringList balanced(const QString &code, const QFontMetricsF &metrics, double room)
+{
+    for (qsizetype count = 2; count < code.size(); ++count) {
+        const QStringList lines = broken(code, count);
+        if (std::all_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return metrics.horizontalAdvance(line) <= room; }))
+            return lines;
+    }
+    return broken(code, code.size());
 }
 
 } // namespace
 
-bool TextFit::mustPrintWhole(const QString &text)
+bool TextFit::isCodeOrNumber(const QString &text)
 {
     if (text.isEmpty())
         return false;
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; });
 }
 
-TextFit::Fit TextFit::fit(const QString &text, const QFont &font, double size, double smallest, double width, double height,
-                          bool number, int maxLines)
+double TextFit::oneLineSize(const QString &text, const QFont &font, double size, double smallest, double width)
 {
-    const QFontMetricsF metrics = measuring(font);
-    const double line = metrics.height() / kMeasureSize;
-    const double room = width * kSlack;
-    const int most = number ? 1 : std::max(1, maxLines);
-    for (int count = 1; count <= most && count <= text.size(); ++count) {
-        const QStringList lines = count == 1 ? QStringList{text} : broken(text, count);
-        const double across = widest(metrics, lines);
-        double chosen = across > 0 ? std::min(size, room / across) : size;
-        // One line always has the cell's height; more must share it.
-        if (count > 1 && height > 0)
-            chosen = std::min(chosen, height / (count * line));
-        if (chosen >= smallest)
-            return {chosen, lines};
+    const double across = QFontMetricsF(measuringFont(font)).horizontalAdvance(text) / kMeasureSize;
+    const double chosen = across > 0 ? std::min(size, width * kSlack / across) : size;
+    return chosen >= smallest ? chosen : 0;
+}
+
+TextFit::Fit TextFit::fit(const QString &text, const QFont &font, double size, double smallest, double width, bool figure)
+{
+    if (figure && isCodeOrNumber(text)) {
+        if (const double chosen = oneLineSize(text, font, size, smallest, width); chosen > 0)
+            return {chosen, {text}, QFontMetricsF(measuringFont(font)).height() / kMeasureSize * chosen};
     }
-    const double mark = metrics.horizontalAdvance(QLatin1Char('#')) / kMeasureSize * size;
-    return {size, {QString(std::max(1, int(room / mark)), QLatin1Char('#'))}};
+    return wrap(text, font, size, width);
 }
 
-double TextFit::lineHeight(const QFont &font, double size)
-{
-    return measuring(font).height() / kMeasureSize * size;
-}
-
-TextFit::Wrapped TextFit::wrap(const QString &text, const QFont &font, double size, double width)
+TextFit::Fit TextFit::wrap(const QString &text, const QFont &font, double size, double width)
 {
     const QFont large = measuringFont(font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    Wrapped wrapped;
+    const QFontMetricsF metrics(large);
+    const double room = std::max(width * kSlack / size * kMeasureSize, 1.0);
+    Fit wrapped;
+    wrapped.size = size;
     for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        if (isCodeOrNumber(paragraph) && metrics.horizontalAdvance(paragraph) > room) {
+            const QStringList lines = balanced(paragraph, metrics, room);
+            wrapped.lines += lines;
+            wrapped.height += lines.size() * metrics.height() / kMeasureSize * size;
+            continue;
+        }
         QTextLayout layout(paragraph, large);
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(width * kSlack / size * kMeasureSize, 1.0));
+            line.setLineWidth(room);
             QString piece = paragraph.mid(line.textStart(), line.textLength());
             while (!piece.isEmpty() && piece.back().isSpace())
                 piece.chop(1);

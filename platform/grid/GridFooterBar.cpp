@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace qwn {
 
 GridFooterBar::GridFooterBar(GridTableView *grid) : QWidget(grid), m_grid(grid)
@@ -28,19 +30,24 @@ void GridFooterBar::paintCell(QPainter &painter, const GridModel &model, int row
     const QString text = m_grid->footerText(row, column);
     const QRect inner = cell.adjusted(3, 0, -4, 0);
     const int alignment = int(model.alignmentOf(column));
-    if (!TextFit::mustPrintWhole(text)) {
+    if (!TextFit::isCodeOrNumber(text)) {
         painter.drawText(inner, alignment, painter.fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
         return;
     }
-    // A sum or a code shows whole: in a smaller font when the column is narrow, else as "#" marks.
+    // A sum or a code shows whole: in a smaller font when the column is narrow, else as "#" marks
+    // that tell the user to widen the column.
     const double size = QFontInfo(painter.font()).pixelSize();
-    const bool number = model.exportColumn(column).kind == TableExport::Column::Kind::Number;
-    const TextFit::Fit fit = TextFit::fit(text, painter.font(), size, size * 0.7, inner.width(), inner.height(), number, 1);
-    const double scale = fit.size / size;
+    const double fitted = TextFit::oneLineSize(text, painter.font(), size, size * 0.7, inner.width());
+    if (fitted <= 0) {
+        const int marks = std::max(1, int(inner.width() / painter.fontMetrics().horizontalAdvance(QLatin1Char('#'))));
+        painter.drawText(inner, alignment, QString(marks, QLatin1Char('#')));
+        return;
+    }
+    const double scale = fitted / size;
     painter.save();
     painter.translate(inner.topLeft());
     painter.scale(scale, scale);
-    painter.drawText(QRectF(0, 0, inner.width() / scale, inner.height() / scale), alignment, fit.lines.constFirst());
+    painter.drawText(QRectF(0, 0, inner.width() / scale, inner.height() / scale), alignment, text);
     painter.restore();
 }
 

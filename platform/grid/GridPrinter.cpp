@@ -29,7 +29,7 @@ constexpr double kScreenDpi = 96.0;
 constexpr int kBodyPixels = 12;
 constexpr int kTitlePixels = 16;
 constexpr double kCellPadding = 3.0;
-// The smallest size a number or a code is shrunk to before it takes a second line or "#" marks.
+// The smallest size a figure is shrunk to before it breaks into lines as other texts do.
 constexpr double kSmallestPixels = 7;
 
 struct PrintColumn
@@ -37,26 +37,17 @@ struct PrintColumn
     int column;
     double width;
     Qt::Alignment alignment;
-    bool number; // a column of numbers: a value too wide prints as "#" marks, never on two lines
+    bool number; // a column of figures: a value too wide prints smaller rather than on more lines
 };
 
-// A cell's text as printed, always whole: a number or a code at a smaller scale or on a second
-// line, other texts broken into as many lines as the column needs.
+// A cell's text as printed, always whole: a figure at a smaller scale, other texts broken into as
+// many lines as the column needs.
 struct PrintCell
 {
     QString text;
-    bool whole = false;
     double scale = 1;
-    double height = 0; // of the text's lines, as drawn
+    double height = 0; // of the text's lines, as drawn; 0 for one line, which takes a row's height
 };
-
-// The text broken into lines no wider than width, as TextFit::wrap breaks it. The height of more
-// than one line is theirs as laid out; a single line takes the height every row has.
-PrintCell wrapped(const QString &text, const QFont &font, double width)
-{
-    const TextFit::Wrapped laid = TextFit::wrap(text, font, font.pixelSize(), width);
-    return {laid.lines.join(QLatin1Char('\n')), false, 1, laid.lines.size() > 1 ? laid.height : 0};
-}
 
 class PageWriter
 {
@@ -208,28 +199,20 @@ private:
     {
         GridModel *model = m_grid->gridModel();
         const auto titleOf = [model](int c) { return model->headerData(c, Qt::Horizontal).toString(); };
-        const std::vector<PrintCell> cells = cellsOf(titleOf, m_bold);
+        const std::vector<PrintCell> cells = cellsOf(titleOf, m_bold, false);
         writeRow(cells, m_bold, true, true, QColor(), heightOf(cells, m_row));
     }
 
-    // The cells of a row: a number or a code fitted whole into its column, another text broken
-    // into the lines the column needs.
+    // The cells of a row: a figure of a number column (not its title) fitted into its column on
+    // one line, any other text broken into the lines the column needs.
     template<typename TextOf>
-    std::vector<PrintCell> cellsOf(TextOf textOf, const QFont &font) const
+    std::vector<PrintCell> cellsOf(TextOf textOf, const QFont &font, bool figures = true) const
     {
         std::vector<PrintCell> cells;
         for (const PrintColumn &column : m_columns) {
-            PrintCell cell{textOf(column.column)};
-            const double room = column.width - 2 * kCellPadding;
-            if (TextFit::mustPrintWhole(cell.text)) {
-                const TextFit::Fit fit = TextFit::fit(cell.text, font, font.pixelSize(), kSmallestPixels, room, 0, column.number);
-                const double scale = fit.size / font.pixelSize();
-                cell = {fit.lines.join(QLatin1Char('\n')), true, scale,
-                        fit.lines.size() * QFontMetricsF(font, m_device).height() * scale};
-            } else {
-                cell = wrapped(cell.text, font, room);
-            }
-            cells.push_back(cell);
+            const TextFit::Fit fit = TextFit::fit(textOf(column.column), font, font.pixelSize(), kSmallestPixels,
+                                                  column.width - 2 * kCellPadding, figures && column.number);
+            cells.push_back({fit.lines.join(QLatin1Char('\n')), fit.size / font.pixelSize(), fit.lines.size() > 1 ? fit.height : 0});
         }
         return cells;
     }
@@ -258,7 +241,7 @@ private:
             const int alignment = int((centred ? Qt::AlignCenter : column.alignment) | Qt::AlignVCenter);
             if (ink.isValid())
                 m_painter.setPen(ink);
-            if (printed.whole) {
+            if (printed.scale < 1) {
                 // Scaled as a whole: a font's sizes come in whole pixels, too coarse to fit a column.
                 m_painter.save();
                 m_painter.translate(inner.topLeft());

@@ -23,7 +23,7 @@ struct PreparedItem
     int frameSides = 0;
     double lineWidth = 0.2;
     bool wrap = true;
-    bool number = false; // a text in a number format: printed whole on one line or as "#" marks
+    bool number = false; // a figure (in a number format, or a number): smaller rather than on more lines
     QImage image;
 };
 

@@ -215,7 +215,9 @@ private:
     {
         if (const ReportBand *footer = m_layout.band(ReportBand::Kind::PageFooter)) {
             m_y = m_bottom;
-            place(*footer);
+            double growth = 0;
+            // Kept at the page's foot: a text of more lines runs down into the margin.
+            place(*footer, printedTexts(*footer, false, &growth));
         }
         m_pages.append(m_page);
     }
@@ -228,55 +230,71 @@ private:
 
     // A band that does not fit below what is printed goes whole to the next page; one taller
     // than a whole page is printed cut off rather than holding the report up. The bands of the
-    // records (the master data and its children) grow to print every text whole.
+    // records (the master data and its children) grow to print every text whole, the other bands
+    // to print a number or a code whole.
     void printBand(const ReportBand &band, bool record = false)
     {
         const bool pageBand = band.kind == ReportBand::Kind::PageHeader || band.kind == ReportBand::Kind::ReportTitle
             || band.kind == ReportBand::Kind::ColumnHeader;
         record = record || band.kind == ReportBand::Kind::MasterData;
-        const double growth = record ? growthOf(band) : 0;
+        double growth = 0;
+        QList<Printed> texts = printedTexts(band, record, &growth);
         if (!pageBand && m_y + band.height + growth > m_bottom + 1e-9 && m_y > m_bodyStart + 1e-9) {
             finishPage();
             startPage();
+            texts = printedTexts(band, record, &growth); // on a page of another number
         }
-        place(band, record, growth);
+        place(band, texts, growth);
         for (const ReportBand &child : band.children)
             printBand(child, record);
     }
 
-    // A text of more lines than its rect holds: the lines, and the height they need in mm. A
-    // number or a code is fitted whole into its rect by the painter instead.
-    static QStringList overflowing(const QString &text, const ReportObject &object, double *height)
+    // A text object's text as printed: its lines where it takes more than its rect holds, and
+    // the height they need in mm.
+    struct Printed
     {
-        *height = 0;
-        if (text.isEmpty() || TextFit::mustPrintWhole(text))
-            return {};
-        QStringList lines = ReportPainter::textLines(text, object.font, object.rect.width(), height);
-        if (lines.size() < 2)
-            lines.clear();
-        return lines;
-    }
+        QString text;
+        bool figure = false;
+        QStringList lines;
+        double height = 0;
+    };
 
-    // How much taller than its height a record's band prints so that its texts are whole.
-    double growthOf(const ReportBand &band)
+    // The texts of the band's objects (empty for the objects that are no text), and how much
+    // taller than its height the band prints so that they are whole. A figure that fits on one
+    // line, smaller where it must, is left to the painter. Outside the records only a number or a
+    // code takes more lines; other texts wrap (or not) in the rect and are cut at it.
+    QList<Printed> printedTexts(const ReportBand &band, bool record, double *growth)
     {
-        double growth = 0;
+        QList<Printed> texts;
+        *growth = 0;
         for (const ReportObject &object : band.objects) {
-            double height = 0;
-            if (object.kind == ReportObject::Kind::Text && !overflowing(text(object), object, &height).isEmpty())
-                growth = std::max(growth, object.rect.top() + height - band.height);
+            Printed printed;
+            if (object.kind == ReportObject::Kind::Text) {
+                printed.text = text(object, &printed.figure);
+                if (!printed.text.isEmpty() && (record || TextFit::isCodeOrNumber(printed.text))) {
+                    printed.lines = ReportPainter::textLines(printed.text, object.font, object.rect.width(), printed.figure,
+                                                             &printed.height);
+                    if (printed.lines.size() < 2)
+                        printed.lines.clear();
+                    else
+                        *growth = std::max(*growth, object.rect.top() + printed.height - band.height);
+                }
+            }
+            texts.append(printed);
         }
-        return growth;
+        return texts;
     }
 
-    // Places the band's objects. In a record's band a text of several lines is placed as its
-    // lines in a rect as high as they need, and what reaches the band's foot grows with the band,
-    // so that the cells of a row keep their frames side by side.
-    void place(const ReportBand &band, bool record = false, double growth = 0)
+    // Places the band's objects with their texts. A text of several lines is placed as its lines
+    // in a rect as high as they need, and what reaches the band's foot grows with the band, so
+    // that the cells of a row keep their frames side by side.
+    void place(const ReportBand &band, const QList<Printed> &texts, double growth = 0)
     {
         const QPointF origin(m_layout.margins.left(), m_y);
         const auto atFoot = [&band](double y) { return y >= band.height - 1e-6; };
-        for (const ReportObject &object : band.objects) {
+        for (qsizetype i = 0; i < band.objects.size(); ++i) {
+            const ReportObject &object = band.objects.at(i);
+            const Printed &printed = texts.at(i);
             PreparedItem item;
             item.kind = object.kind;
             item.rect = object.rect.translated(origin);
@@ -286,16 +304,12 @@ private:
             item.frameSides = object.frameSides;
             item.lineWidth = object.lineWidth;
             item.wrap = object.wrap;
-            item.number = !object.numberFormat.isEmpty();
-            if (object.kind == ReportObject::Kind::Text) {
-                item.text = text(object);
-                double height = 0;
-                const QStringList lines = record ? overflowing(item.text, object, &height) : QStringList();
-                if (!lines.isEmpty()) {
-                    item.text = lines.join(QLatin1Char('\n'));
-                    item.wrap = false;
-                    item.rect.setHeight(std::max(item.rect.height(), height));
-                }
+            item.text = printed.text;
+            item.number = printed.figure;
+            if (!printed.lines.isEmpty()) {
+                item.text = printed.lines.join(QLatin1Char('\n'));
+                item.wrap = false;
+                item.rect.setHeight(std::max(item.rect.height(), printed.height));
             }
             if (object.kind == ReportObject::Kind::Picture) {
                 item.image = picture(object.file);
@@ -317,11 +331,16 @@ private:
         m_y += band.height + growth;
     }
 
-    QString text(const ReportObject &object)
+    // The text printed for the object; *figure tells whether it is a figure: a number format is
+    // set, or the text is one expression whose value is a number.
+    QString text(const ReportObject &object, bool *figure = nullptr)
     {
+        const QList<ReportText::Part> &parts = object.text.parts();
+        if (figure)
+            *figure = !object.numberFormat.isEmpty();
         QString result;
         const QString where = object.name.isEmpty() ? QStringLiteral("的文本") : QStringLiteral("的文本 %1").arg(object.name);
-        for (const ReportText::Part &part : object.text.parts()) {
+        for (const ReportText::Part &part : parts) {
             if (!part.expression) {
                 result += part.literal;
                 continue;
@@ -329,6 +348,8 @@ private:
             const QVariant value = evaluate(*part.expression, object.sourceLine,
                                             where + QStringLiteral(" [") + part.expression->source() + QLatin1Char(']'));
             result += formatted(value, object);
+            if (figure && parts.size() == 1 && ReportValue::isNumber(value))
+                *figure = true;
         }
         return result;
     }

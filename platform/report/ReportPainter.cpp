@@ -29,10 +29,16 @@ QRectF scaled(const QRectF &mm, double k)
     return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k);
 }
 
-// The smallest size a number or a code is shrunk to before it takes a second line or "#" marks.
+// The smallest size a figure is shrunk to before it breaks into lines as other texts do.
 constexpr double kSmallestPoints = 5;
 constexpr double kMmPerPoint = 25.4 / 72.0;
 constexpr double kInsetMm = 0.5;
+
+TextFit::Fit fitted(const QString &text, const QFont &font, double widthMm, bool figure)
+{
+    return TextFit::fit(text, font, font.pointSizeF() * kMmPerPoint, kSmallestPoints * kMmPerPoint,
+                        std::max(widthMm - 2 * kInsetMm, 0.1), figure);
+}
 
 void paintText(QPainter &painter, const PreparedItem &item, double k)
 {
@@ -41,11 +47,10 @@ void paintText(QPainter &painter, const PreparedItem &item, double k)
     double sizeMm = item.font.pointSizeF() * kMmPerPoint;
     QString text = item.text;
     int flags = int(item.alignment) | (item.wrap ? Qt::TextWordWrap : 0);
-    if (TextFit::mustPrintWhole(text)) {
-        // A number or a code is never cut: smaller, on two lines, or "#" marks.
-        const TextFit::Fit fit = TextFit::fit(text, item.font, sizeMm, kSmallestPoints * kMmPerPoint,
-                                              item.rect.width() - 2 * kInsetMm, item.rect.height(), item.number,
-                                              item.wrap ? 2 : 1);
+    // A figure wider than its rect prints smaller; the builder broke any other number or code
+    // that does not fit into lines, in a rect grown to hold them.
+    if (TextFit::isCodeOrNumber(text)) {
+        const TextFit::Fit fit = fitted(text, item.font, item.rect.width(), item.number);
         sizeMm = fit.size;
         text = fit.lines.join(QLatin1Char('\n'));
         flags = int(item.alignment);
@@ -122,13 +127,12 @@ void ReportPainter::paintPage(QPainter &painter, const PreparedPage &page, doubl
     painter.restore();
 }
 
-QStringList ReportPainter::textLines(const QString &text, const QFont &font, double widthMm, double *heightMm)
+QStringList ReportPainter::textLines(const QString &text, const QFont &font, double widthMm, bool figure, double *heightMm)
 {
-    const double sizeMm = font.pointSizeF() * kMmPerPoint;
-    const TextFit::Wrapped wrapped = TextFit::wrap(text, font, sizeMm, std::max(widthMm - 2 * kInsetMm, 0.1));
+    const TextFit::Fit fit = fitted(text, font, widthMm, figure);
     // As much room above and below as beside.
-    *heightMm = wrapped.height + 2 * kInsetMm;
-    return wrapped.lines;
+    *heightMm = fit.height + 2 * kInsetMm;
+    return fit.lines;
 }
 
 ReportResult ReportPainter::exportPdf(const PreparedReport &report, const QString &path)

@@ -23,11 +23,13 @@ public:
     // Every page, one copy, on the printer as it is set up.
     static ReportResult print(const PreparedReport &report, QPrinter &printer);
 
-    // The lines a text prints on in a text rect widthMm wide in the font: broken at word
-    // boundaries (between any two Chinese characters) where it can, anywhere within a word wider
-    // than the rect; and the height in mm a rect needs to hold them. Drawn as these lines, the
-    // text is whole on every device.
-    static QStringList textLines(const QString &text, const QFont &font, double widthMm, double *heightMm);
+    // The lines a text prints on in a text rect widthMm wide in the font, and the height in mm a
+    // rect needs to hold them: a figure's number (an amount, a quantity) on one line, smaller down
+    // to 5 pt where the rect is narrow; every other text, and a figure too wide even at 5 pt, at its
+    // size, broken at word boundaries (between any two Chinese characters) where it can, anywhere
+    // within a word or a code wider than the rect. Drawn as these lines, the text is whole on
+    // every device.
+    static QStringList textLines(const QString &text, const QFont &font, double widthMm, bool figure, double *heightMm);
 };
 
 } // namespace qwn

@@ -801,29 +801,26 @@ void TestDataGrid::printedCharactersReadBack()
 void TestDataGrid::printedNumbersAndCodesAreWhole_data()
 {
     QTest::addColumn<int>("width");
-    QTest::addColumn<QStringList>("read");     // the lines pdftotext reads, in order
-    QTest::addColumn<QStringList>("notRead");  // what must not be on the page
-    const QStringList lost{QStringLiteral("..."), QStringLiteral("\u2026")};
-    QTest::newRow("wide enough") << 200 << QStringList{QStringLiteral("6228480012345678"), QStringLiteral("330102199001011234"),
-                                                      QStringLiteral("1000012.50")} << lost;
-    // The card and the ID shrink into the column, the seven-digit sum into its own.
-    QTest::newRow("narrow") << 100 << QStringList{QStringLiteral("6228480012345678"), QStringLiteral("330102199001011234"),
-                                                QStringLiteral("1000012.50")} << lost;
-    // A code too long for one line even small takes two; a number never does.
-    QTest::newRow("a code on two lines") << 45 << QStringList{QStringLiteral("62284800"), QStringLiteral("12345678")}
-                                         << lost + QStringList{QStringLiteral("1000012")};
-    // The titles, words, may be cut there.
-    QTest::newRow("too narrow for anything") << 20 << QStringList{QStringLiteral("#")}
-                                             << QStringList{QStringLiteral("6228"), QStringLiteral("1000")};
+    QTest::addColumn<QStringList>("oneLine"); // each read whole on a line of its own
+    QTest::addColumn<QStringList>("broken");  // each read whole only from its lines joined
+    const QString card = QStringLiteral("6228480012345678");
+    const QString id = QStringLiteral("330102199001011234");
+    const QStringList sums{QStringLiteral("1000000.00"), QStringLiteral("1000012.50")};
+    QTest::newRow("wide enough") << 200 << QStringList{card, id} + sums << QStringList();
+    // The sums shrink into their column; the card and the ID, codes, keep their size on two lines.
+    QTest::newRow("narrow") << 100 << sums << QStringList{card, id};
+    // A sum too wide even at the smallest size takes more lines too.
+    QTest::newRow("too narrow for a sum") << 45 << QStringList() << QStringList{card, id} + sums;
 }
 
-// A member list's card, ID and seven-digit sum print whole however narrow their columns are: in a
-// smaller font, a code on a second line, or "#" marks where even that is too wide; never cut short.
+// A member list's card, ID and seven-digit sum print whole however narrow their columns are: a sum
+// in a smaller font, a code on more lines of its column (the row grows), a sum too wide even small
+// on more lines too; never cut short nor as "#" marks.
 void TestDataGrid::printedNumbersAndCodesAreWhole()
 {
     QFETCH(int, width);
-    QFETCH(QStringList, read);
-    QFETCH(QStringList, notRead);
+    QFETCH(QStringList, oneLine);
+    QFETCH(QStringList, broken);
     ResultSet rs;
     rs.columns = {{QStringLiteral("InsureID"), QStringLiteral("varchar(20)")},
                   {QStringLiteral("IDCard"), QStringLiteral("varchar(20)")},
@@ -841,13 +838,19 @@ void TestDataGrid::printedNumbersAndCodesAreWhole()
     pdftotext.start(QStringLiteral(PDFTOTEXT), {path, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished());
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString &whole : oneLine)
+        QVERIFY2(lines.contains(whole), qPrintable(whole + QStringLiteral(" not on a line in:\n") + text));
+    QString joined = text;
+    joined.remove(QRegularExpression(QStringLiteral("\\s")));
     qsizetype at = 0;
-    for (const QString &expected : read) {
-        at = text.indexOf(expected, at);
-        QVERIFY2(at >= 0, qPrintable(expected + QStringLiteral(" not in order in:\n") + text));
+    for (const QString &whole : broken) {
+        QVERIFY2(!text.contains(whole), qPrintable(whole + QStringLiteral(" on one line in:\n") + text));
+        at = joined.indexOf(whole, at);
+        QVERIFY2(at >= 0, qPrintable(whole + QStringLiteral(" not in order in:\n") + text));
     }
-    for (const QString &absent : notRead)
-        QVERIFY2(!text.contains(absent), qPrintable(absent + QStringLiteral(" in:\n") + text));
+    for (const QString &lost : {QStringLiteral("#"), QStringLiteral("..."), QStringLiteral("\u2026")})
+        QVERIFY2(!text.contains(lost), qPrintable(lost + QStringLiteral(" in:\n") + text));
 }
 
 void TestDataGrid::printToAFile_data()

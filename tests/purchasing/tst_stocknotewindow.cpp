@@ -2,10 +2,12 @@
 #include "common/widgets/WindowContext.h"
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridPrinter.h"
 #include "platform/report/Report.h"
 #include "purchasing/TfrmStockNote.h"
 #include "purchasing/Tfusetryit.h"
 #include "tests/purchasing/PurchaseRecordShop.h"
+#include "tests/report/ReportTestSupport.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void reconciliationPassword();
     void prints_data();
     void prints();
+    void longCodesPrintWhole_data();
+    void longCodesPrintWhole();
 
 private:
     std::unique_ptr<TfrmStockNote> openWindow();
@@ -425,6 +429,54 @@ void TestStockNoteWindow::prints()
     QCOMPARE(loaded, templateName);
     QCOMPARE(values, variables);
     QCOMPARE(pages, 1);
+}
+
+void TestStockNoteWindow::longCodesPrintWhole_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("templateName"); // empty: the list's own print
+    QTest::addColumn<QStringList>("codes");    // the long codes it prints, in the order of its columns
+    const QString batch = u"20261216A0001234567890BC"_s;
+    const QString spec = u"MEDROXYPROGESTERONEACETATE10MG"_s;
+    QTest::newRow("打印购入清单") << u"list"_s << u"药品购进记录.frf"_s << QStringList{spec, batch};
+    QTest::newRow("打印验收记录") << u"acceptance"_s << u"药品质量验收记录.frf"_s << QStringList{spec, u"H20261216ABCDEFGH"_s, batch};
+    QTest::newRow("the list's print") << u"grid"_s << QString()
+                                      << QStringList{batch, u"INV2026121600012345678"_s, spec, u"H20261216ABCDEFGH"_s};
+}
+
+// A 24-character batch number, a 30-character Latin specification and long invoice and approval
+// numbers print whole on the purchase list, the acceptance record and the list's own print: in
+// their cells' columns, on as many lines as they need, never as "#" marks.
+void TestStockNoteWindow::longCodesPrintWhole()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, templateName);
+    QFETCH(QStringList, codes);
+    m_shop->run(u"update StockInfo set PasselNO='20261216A0001234567890BC', InVoiceNo='INV2026121600012345678' where Stock_ID=1"_s);
+    m_shop->run(u"update DrugInfo set DrugSpec='MEDROXYPROGESTERONEACETATE10MG', PassNo='H20261216ABCDEFGH' where Drug_ID="_s
+                + QString::number(m_shop->amoxicillin));
+    if (!templateName.isEmpty())
+        QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/") + templateName, Report::templatePath(templateName));
+    auto window = openWindow();
+    child<QComboBox>(window.get(), "cbSele")->setCurrentIndex(1);
+    const QString pdf = m_shop->set().home().path() + u"codes.pdf"_s;
+    bool written = false;
+    window->showReport = [&](Report &report) { written = report.exportPdf(pdf).ok(); };
+    if (action == QLatin1String("list"))
+        window->printList();
+    else if (action == QLatin1String("acceptance"))
+        window->printAcceptance();
+    else
+        written = child<DataGrid>(window.get(), "DBGrid1")->printer()->savePdf(child<DataGrid>(window.get(), "DBGrid1"), pdf);
+    QVERIFY(written);
+    // Read in the order drawn, a code's lines join into the whole code, in the order of the columns.
+    const QString drawn = pdfDrawnText(pdf);
+    qsizetype at = 0;
+    for (const QString &code : std::as_const(codes)) {
+        at = drawn.indexOf(code, at);
+        QVERIFY2(at >= 0, qPrintable(code + u" not in order in:\n"_s + drawn));
+    }
+    QVERIFY2(!pdfText(pdf).contains(QLatin1Char('#')), qPrintable(pdfText(pdf)));
 }
 
 QTEST_MAIN(TestStockNoteWindow)

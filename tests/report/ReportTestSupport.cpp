@@ -34,6 +34,11 @@ QString pdfText(const QString &path)
     return run(PDFTOTEXT_PROGRAM, {QStringLiteral("-layout"), path, QStringLiteral("-")});
 }
 
+QString pdfDrawnText(const QString &path)
+{
+    return run(PDFTOTEXT_PROGRAM, {QStringLiteral("-raw"), path, QStringLiteral("-")}).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
 int pdfPageCount(const QString &path)
 {
     const QString info = run(PDFINFO_PROGRAM, {path});

@@ -9,5 +9,9 @@ void writeTemplate(const QString &name, const QString &text);
 // The text of a PDF file as pdftotext lays it out, and its page count by pdfinfo.
 QString pdfText(const QString &path);
 int pdfPageCount(const QString &path);
+// The text of a PDF file in the order it was drawn, without its blanks and line breaks: a text
+// printed on several lines of its cell reads whole here, where the layout puts its lines among
+// those of the cells beside it.
+QString pdfDrawnText(const QString &path);
 
 } // namespace qwn::test

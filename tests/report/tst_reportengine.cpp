@@ -136,6 +136,8 @@ private Q_SLOTS:
     void pdfTextIsWhatWasPrinted_data();
     void pdfTextIsWhatWasPrinted();
     void recordTextsPrintWhole();
+    void codesBreakFiguresShrink_data();
+    void codesBreakFiguresShrink();
 };
 
 void TestReportEngine::initTestCase()
@@ -497,6 +499,65 @@ void TestReportEngine::recordTextsPrintWhole()
         at = text.indexOf(line, at);
         QVERIFY2(at >= 0, qPrintable(line + QStringLiteral(" not in order in:\n") + text));
     }
+}
+
+void TestReportEngine::codesBreakFiguresShrink_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<bool>("broken"); // on more lines of its cell, the record's row growing
+    QTest::newRow("a batch of 16 digits") << QVariant(QStringLiteral("2026121600012345")) << QStringLiteral("2026121600012345") << true;
+    QTest::newRow("a batch of 24 characters") << QVariant(QStringLiteral("20261216A0001234567890BC"))
+                                              << QStringLiteral("20261216A0001234567890BC") << true;
+    QTest::newRow("a Latin specification of 30 characters") << QVariant(QStringLiteral("AMOXICILLIN-CAPSULES-0.25GX24S"))
+                                                            << QStringLiteral("AMOXICILLIN-CAPSULES-0.25GX24S") << true;
+    QTest::newRow("a quantity, smaller") << QVariant(1234567.5) << QStringLiteral("1234567.5") << false;
+    QTest::newRow("an amount too wide even at 5 pt") << QVariant(987654321098765.0) << QStringLiteral("987654321098765") << true;
+}
+
+// A code wider than its cell keeps its size and breaks into lines within the cell, in a record
+// and in the title alike: the band grows with them and what follows starts below. A figure wider
+// than its cell prints smaller on one line, and one too wide even at 5 pt breaks into lines as a
+// code does. None is cut or printed as "#" marks.
+void TestReportEngine::codesBreakFiguresShrink()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, printed);
+    QFETCH(bool, broken);
+    test::TestAppPath home;
+    Report report;
+    QVERIFY(report.loadFromText(QStringLiteral(
+        "[report]\npaper = 100 100\nmargins = 0 0 0 0\nfont = , 8\n"
+        "[band reportTitle]\nheight = 6\n[text]\nrect = 0 0 15 6\ntext = [值]\n"
+        "[band masterData]\nheight = 6\ndataset = d\n"
+        "[text]\nrect = 0 0 15 6\ntext = [d.\"值\"]\nframe = all\nwrap = no\n"
+        "[text]\nrect = 15 0 30 6\ntext = 下一格\nframe = all\n")));
+    report.setVariable(QStringLiteral("值"), value);
+    UserDataSet rows({QStringLiteral("值")});
+    rows.appendRow({value});
+    rows.appendRow({QStringLiteral("P1")});
+    report.setDataSource(QStringLiteral("d"), &rows);
+    const ReportResult prepared = report.prepare();
+    QVERIFY2(prepared, qPrintable(prepared.error()));
+    const PreparedPage page = report.prepared().pages.at(0); // a copy: the export prepares again
+    QCOMPARE(page.size(), 5);
+    const PreparedItem &title = page.at(0);
+    QCOMPARE(QString(title.text).remove(QLatin1Char('\n')), printed);
+    QCOMPARE(title.rect.height() > 6.0, broken);
+    const PreparedItem &cell = page.at(1);
+    QCOMPARE(cell.rect.top(), title.rect.bottom());
+    QCOMPARE(QString(cell.text).remove(QLatin1Char('\n')), printed);
+    QCOMPARE(cell.text.contains(QLatin1Char('\n')), broken);
+    QCOMPARE(cell.rect.height() > 6.0, broken);
+    QCOMPARE(page.at(2).rect.bottom(), cell.rect.bottom());
+    QCOMPARE(page.at(3).rect.top(), cell.rect.bottom());
+
+    const QString pdf = home.path() + QStringLiteral("codes.pdf");
+    const ReportResult written = report.exportPdf(pdf);
+    QVERIFY2(written, qPrintable(written.error()));
+    const QString drawn = test::pdfDrawnText(pdf);
+    QVERIFY2(drawn.count(printed) == 2, qPrintable(drawn));
+    QVERIFY2(!drawn.contains(QLatin1Char('#')), qPrintable(drawn));
 }
 
 QTEST_MAIN(TestReportEngine)

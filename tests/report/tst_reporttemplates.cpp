@@ -139,8 +139,9 @@ void TestReportTemplates::memberList()
 }
 
 // A 16-digit card, an 18-digit one and a seven-digit sum print whole in the member list's narrow
-// columns; an amount too large for its column even in the smallest font prints as "#" marks,
-// never as part of itself.
+// columns: the cards, codes, on more lines of their cells, the sum in a smaller font on one line;
+// an amount too large for its column even in the smallest font on more lines too, never as part
+// of itself or as "#" marks.
 void TestReportTemplates::memberListNumbersPrintWhole()
 {
     test::TestAppPath home;
@@ -160,11 +161,15 @@ void TestReportTemplates::memberListNumbersPrintWhole()
     const ReportResult written = printMemberList(report, members, pdf);
     QVERIFY2(written, qPrintable(written.error()));
     const QString text = test::pdfText(pdf);
+    const QString drawn = test::pdfDrawnText(pdf);
     for (const QString &whole : {QStringLiteral("6228480012345678"), QStringLiteral("330102199001011234"),
-                                 QStringLiteral("1000000.00"), QStringLiteral("1000012.50"), QStringLiteral("1000012"),
-                                 QStringLiteral("###")})
+                                 QStringLiteral("987654321098765.00")}) {
+        QVERIFY2(!text.contains(whole), qPrintable(whole + QStringLiteral(" on one line in:\n") + text));
+        QVERIFY2(drawn.contains(whole), qPrintable(whole + QStringLiteral(" not in:\n") + drawn));
+    }
+    for (const QString &whole : {QStringLiteral("1000000.00"), QStringLiteral("1000012.50"), QStringLiteral("1000012")})
         QVERIFY2(text.contains(whole), qPrintable(whole + QStringLiteral(" not in:\n") + text));
-    QVERIFY2(!text.contains(QStringLiteral("98765")), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1Char('#')), qPrintable(text));
 }
 
 void TestReportTemplates::receipt_data()

@@ -22,6 +22,18 @@ QString lastLine(QProcess &process)
     return QString::fromLocal8Bit(lines.constLast()).trimmed();
 }
 
+// Whether the opener's exit says it handed the file to no program: its own failures, a malformed
+// call (1), a missing file (2), no program found for the file (3) or an unreadable file (5). Every
+// other end comes after it started a program: success (0), the failure of the program it ran (4)
+// and the program's own status, which is also what a viewer run in the foreground gives when the
+// user closes it, and an opener ended by a signal (the session or this program ending).
+bool openedNothing(int exitCode, QProcess::ExitStatus status)
+{
+    if (status != QProcess::NormalExit)
+        return false;
+    return exitCode == 1 || exitCode == 2 || exitCode == 3 || exitCode == 5;
+}
+
 } // namespace
 
 bool shellOpen(const QUrl &url)
@@ -59,10 +71,10 @@ void shellOpenFile(const QString &path, std::function<void()> notOpened)
         opener->deleteLater();
     });
     QObject::connect(opener, &QProcess::finished, opener, [opener, notOpened](int exitCode, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || exitCode != 0) {
+        if (status != QProcess::NormalExit || exitCode != 0)
             qWarning("xdg-open ended with %d: %s", exitCode, qPrintable(lastLine(*opener)));
+        if (openedNothing(exitCode, status))
             notOpened();
-        }
         opener->deleteLater();
     });
     opener->start(QStringLiteral("xdg-open"), {path});

@@ -12,10 +12,11 @@ namespace qwn {
 bool shellOpen(const QUrl &url);
 
 // Opens a local file in the desktop's program for it through the desktop's opener (xdg-open), and
-// calls notOpened when nothing opened it: the file is missing, the opener did not start, or it
-// ended with an error because it found no program for the file. The opener may run as long as the
-// viewer it starts, so notOpened may come later, from the event loop; it never comes once the file
-// opened. With a test's handler installed, notOpened comes at once when the handler says false.
+// calls notOpened when no program got it: the file is missing, the opener did not start, or it
+// ended with one of its own failures (no program for the file, a file it cannot read). The opener
+// may run as long as the viewer it starts, so notOpened may come later, from the event loop; it
+// never comes once a program got the file, whatever status the program ends with when the user
+// closes it. With a test's handler installed, notOpened comes at once when the handler says false.
 void shellOpenFile(const QString &path, std::function<void()> notOpened);
 
 // Replaces the desktop for tests, so that no browser or mail program starts; an empty function

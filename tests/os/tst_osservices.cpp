@@ -1,8 +1,14 @@
 #include "os/ComputerInfo.h"
 #include "os/PrintPort.h"
+#include "os/ShellOpen.h"
 #include "os/SingleInstance.h"
 #include "tests/support/TestAppPath.h"
 
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qwn;
@@ -17,6 +23,8 @@ private Q_SLOTS:
     void printPortPath_data();
     void printPortPath();
     void oneRunningCopyPerInstallation();
+    void openerTellsNothingOpenedFromAViewerClosed_data();
+    void openerTellsNothingOpenedFromAViewerClosed();
 };
 
 void TestOsServices::lastIPv4_data()
@@ -77,6 +85,66 @@ void TestOsServices::oneRunningCopyPerInstallation()
     QVERIFY(elsewhere.tryLock()); // another installation runs beside it
     first.reset();
     QVERIFY(second.tryLock()); // the lock is free once the first copy has gone
+}
+
+void TestOsServices::openerTellsNothingOpenedFromAViewerClosed_data()
+{
+    QTest::addColumn<int>("status"); // the fake opener's exit status; -1: no opener on the PATH, -2: ended by a signal
+    QTest::addColumn<bool>("viewer"); // it runs until the user closes its viewer
+    QTest::addColumn<bool>("told");   // notOpened comes
+    QTest::newRow("no opener") << -1 << false << true;
+    QTest::newRow("a malformed call") << 1 << false << true;
+    QTest::newRow("the file missing") << 2 << false << true;
+    QTest::newRow("no program for the file") << 3 << false << true;
+    QTest::newRow("the file unreadable") << 5 << false << true;
+    QTest::newRow("a viewer started on its own") << 0 << false << false;
+    QTest::newRow("a viewer closed") << 0 << true << false;
+    QTest::newRow("a viewer closed, its failure passed on") << 4 << true << false;
+    QTest::newRow("a viewer closed, its own status passed on") << 143 << true << false;
+    QTest::newRow("an opener ended by a signal with its viewer open") << -2 << true << false;
+}
+
+// The desktop's opener stands in as a script on the PATH: a preview is told that nothing opened
+// its file when the opener is missing or ends with one of its own failures, and not when it
+// handed the file to a viewer, whatever the viewer or the opener ends with when the user closes
+// it; nothing is told while the viewer is open.
+void TestOsServices::openerTellsNothingOpenedFromAViewerClosed()
+{
+    QFETCH(int, status);
+    QFETCH(bool, viewer);
+    QFETCH(bool, told);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bin")));
+    const QString started = dir.filePath(QStringLiteral("started"));
+    const QString closed = dir.filePath(QStringLiteral("closed"));
+    if (status != -1) {
+        QFile script(dir.filePath(QStringLiteral("bin/xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        QString body = QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(started);
+        if (viewer)
+            body += QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\n").arg(closed);
+        body += status == -2 ? QStringLiteral("kill -TERM $$\n") : QStringLiteral("exit %1\n").arg(status);
+        script.write(body.toUtf8());
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.filePath(QStringLiteral("bin"))) + (status == -1 ? QByteArray() : ':' + path));
+    const QString receipt = dir.filePath(QStringLiteral("receipt.txt"));
+    QFile(receipt).open(QIODevice::WriteOnly);
+
+    int notOpened = 0;
+    shellOpenFile(receipt, [&notOpened] { ++notOpened; });
+    qputenv("PATH", path);
+    const QList<QProcess *> openers = QCoreApplication::instance()->findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
+    const QPointer<QProcess> opener = openers.isEmpty() ? nullptr : openers.constLast();
+    if (viewer) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 60000);
+        QCOMPARE(notOpened, 0);
+        QFile(closed).open(QIODevice::WriteOnly);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(opener.isNull(), 60000);
+    QCOMPARE(notOpened, told ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestOsServices)

@@ -4,6 +4,7 @@
 #include "server/DatabaseLoginFile.h"
 #include "server/Session.h"
 #include "server/sql/DatabaseFiles.h"
+#include "server/sql/HeldFiles.h"
 #include "server/sql/SqlError.h"
 #include "wire/BackupName.h"
 
@@ -19,11 +20,22 @@ AppServer::AppServer(const QString &dataFolder) : m_dataFolder(QDir(dataFolder).
 {
 }
 
-AppServer::~AppServer() = default;
+AppServer::~AppServer()
+{
+    if (m_started)
+        HeldFiles::release(m_dataFolder);
+}
 
 bool AppServer::start(QString *error, QString *warnings)
 {
     keepFreedBlocksForReuse(); // the answers' buffers, freed once sent, serve the next answers
+    if (backupFolder().overlapsDataFolder()) {
+        *error = QStringLiteral("数据文件夹和备份文件夹不能互相包含\nthe data folder %1 and the backup folder %2 are one or lie one "
+                                "inside the other: the backup list and restores would reach the account sets' files; "
+                                "give the data folder a place of its own")
+                     .arg(QDir::toNativeSeparators(m_dataFolder), QDir::toNativeSeparators(backupFolder().root()));
+        return false;
+    }
     if (!QDir().mkpath(m_dataFolder)) {
         *error = QStringLiteral("cannot create the data folder %1").arg(m_dataFolder);
         return false;
@@ -46,6 +58,7 @@ bool AppServer::start(QString *error, QString *warnings)
         m_lock.release();
         return false;
     }
+    HeldFiles::hold(m_dataFolder);
     // A server stopped in the middle of a backup left its unfinished file behind.
     for (const QString &file : backupFolder().removeUnfinished())
         log(QStringLiteral("removed the unfinished backup file %1 of the backup folder").arg(file));

@@ -1,6 +1,7 @@
 #include "server/BackupFolder.h"
 #include "server/DataTransfer.h"
 #include "server/sql/DatabaseFiles.h"
+#include "server/sql/HeldFiles.h"
 #include "server/sql/SqlError.h"
 #include "wire/BackupName.h"
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -43,12 +45,13 @@ bool within(const QString &path, const QString &folder)
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
-// Another program holds a lock on the file: SQLite's, while it writes pages into it.
+// Another program holds a lock on the file: SQLite's, while it writes pages into it. A held file
+// is in use, and is not opened.
 bool lockedElsewhere(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = HeldFiles::open(path, O_RDONLY);
     if (fd < 0)
-        return false;
+        return errno == EBUSY;
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET; // the whole file, as far as it may ever grow
@@ -62,6 +65,13 @@ bool lockedElsewhere(const QString &path)
 BackupFolder::BackupFolder(const QString &root, const QString &dataFolder, const QString &templateFile)
     : m_root(QDir::cleanPath(QDir(root).absolutePath())), m_dataFolder(dataFolder), m_template(templateFile)
 {
+}
+
+bool BackupFolder::overlapsDataFolder() const
+{
+    const QString root = resolved(m_root);
+    const QString data = resolved(m_dataFolder);
+    return within(root, data) || within(data, root);
 }
 
 QString BackupFolder::inside(const QString &written) const
@@ -83,6 +93,8 @@ QString BackupFolder::inside(const QString &written) const
     // A link inside the folder may point anywhere: what counts is where the file really is.
     if (!within(real, realRoot) || real == realRoot || within(real, realData) || QFileInfo(path).isSymLink())
         throw SqlError(QStringLiteral("path outside the backup folder: %1").arg(written.trimmed()), QString());
+    if (HeldFiles::isHeld(path))
+        throw SqlError(HeldFiles::refusalText(written.trimmed()), QString());
     return path;
 }
 
@@ -114,7 +126,7 @@ QStringList BackupFolder::files() const
     QDirIterator it(m_root, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        if (!isUnfinished(file))
+        if (!isUnfinished(file) && !HeldFiles::isHeld(file))
             names.append(root.relativeFilePath(file));
     }
     names.sort(Qt::CaseInsensitive);
@@ -152,7 +164,7 @@ bool BackupFolder::isUnfinished(const QString &name)
 bool BackupFolder::isOurBackup(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!HeldFiles::open(file, QIODevice::ReadOnly))
         return false;
     const QByteArray header = file.read(100);
     // SQLite's header: the format text, the write version (1 = a rollback journal, no

@@ -8,7 +8,8 @@ namespace qwn {
 // The server's backup folder: the only place a backup is written and, with the account-set
 // template beside the program, the only place a restore reads. Names come from clients
 // (BackupName); a name that leads outside the folder, through a link or into the data folder is
-// refused. Each call throws SqlError (without a statement) naming what it refused.
+// refused, and so is a name of a database file the server holds (see HeldFiles), which the list
+// leaves out. Each call throws SqlError (without a statement) naming what it refused.
 class BackupFolder
 {
 public:
@@ -26,6 +27,10 @@ public:
     // Removes the unfinished backups (and their journals) that a server stopped in the middle of
     // a backup left, unless another program still writes them; their relative names.
     QStringList removeUnfinished() const;
+
+    // True when the data folder and this folder are one or lie one inside the other, wherever
+    // links and ".." lead: the list and the restores would reach the sets' files.
+    bool overlapsDataFolder() const;
 
     // True for a file the server wrote as a backup (our mark, a self-contained file).
     static bool isOurBackup(const QString &path);

@@ -1,4 +1,5 @@
 #include "server/DataFolderLock.h"
+#include "server/sql/HeldFiles.h"
 
 #include <QDir>
 
@@ -18,11 +19,10 @@ DataFolderLock::~DataFolderLock()
 bool DataFolderLock::acquire(const QString &folder, QString *error)
 {
     release();
-    const QByteArray path = QDir(folder).filePath(QStringLiteral(".qwn6100-server.lock")).toLocal8Bit();
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const QString path = QDir(folder).filePath(QStringLiteral(".qwn6100-server.lock"));
+    const int fd = HeldFiles::open(path, O_RDWR | O_CREAT, 0644);
     if (fd < 0) {
-        *error = QStringLiteral("cannot open the lock file %1: %2")
-                     .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("cannot open the lock file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -2,6 +2,7 @@
 #include "server/AppServer.h"
 #include "server/BackupFolder.h"
 #include "server/sql/DatabaseFiles.h"
+#include "server/sql/HeldFiles.h"
 #include "server/sql/SqlError.h"
 #include "wire/Transfer.h"
 
@@ -48,6 +49,7 @@ TransferFile::TransferFile(const AppServer &server, const QString &kind)
 {
     const QString root = server.backupFolder().root();
     QDir().mkpath(root);
+    // Created new (exclusively), so never one of the held files (HeldFiles).
     QTemporaryFile file(root + QLatin1Char('/') + kind + QStringLiteral("-XXXXXX") + QLatin1String(kSuffix));
     file.setAutoRemove(false);
     if (!file.open())
@@ -73,8 +75,9 @@ DatabaseExport::DatabaseExport(AppServer &server, const QString &database, const
         throw SqlError(e.message(), statement);
     }
     m_reader.setFileName(m_file.path());
-    if (!m_reader.open(QIODevice::ReadOnly))
-        throw SqlError(QStringLiteral("cannot read the backup of '%1': %2").arg(database, m_reader.errorString()), statement);
+    QString why;
+    if (!HeldFiles::open(m_reader, QIODevice::ReadOnly, &why))
+        throw SqlError(QStringLiteral("cannot read the backup of '%1': %2").arg(database, why), statement);
     m_size = m_reader.size();
 }
 
@@ -101,8 +104,9 @@ DatabaseImport::DatabaseImport(AppServer &server, const QString &database, qint6
     if (size <= 0)
         throw SqlError(QStringLiteral("the announced size %1 is no file's").arg(size), statement);
     m_writer.setFileName(m_file.path());
-    if (!m_writer.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw SqlError(QStringLiteral("cannot write in the backup folder: %1").arg(m_writer.errorString()), statement);
+    QString why;
+    if (!HeldFiles::open(m_writer, QIODevice::WriteOnly, &why))
+        throw SqlError(QStringLiteral("cannot write in the backup folder: %1").arg(why), statement);
 }
 
 void DatabaseImport::append(qint64 offset, const QByteArray &bytes, const QString &checksum, const QString &statement)

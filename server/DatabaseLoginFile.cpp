@@ -1,5 +1,6 @@
 #include "server/DatabaseLoginFile.h"
 #include "passwordhash/PasswordHash.h"
+#include "server/sql/HeldFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@ namespace {
 QString loginKey(const QString &file, const QString &key)
 {
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!HeldFiles::open(in, QIODevice::ReadOnly | QIODevice::Text))
         return QString();
     bool inLogin = false;
     while (!in.atEnd()) {
@@ -42,7 +43,7 @@ bool install(const QString &dataFolder, const QString &programFolder, QString *e
     const QString source = QDir(programFolder).filePath(QStringLiteral("Databaseset.ini"));
     if (QFileInfo::exists(target) || !QFileInfo::exists(source))
         return true;
-    if (QFile::copy(source, target))
+    if (!HeldFiles::isHeld(source) && QFile::copy(source, target))
         return true;
     *error = QStringLiteral("cannot copy the database login %1 into the data folder").arg(source);
     return false;

@@ -1,4 +1,5 @@
 #include "server/ServerSettings.h"
+#include "server/sql/HeldFiles.h"
 
 #include <QDir>
 #include <QSettings>
@@ -32,6 +33,12 @@ QString ServerSettings::fileName(const QString &dataFolder)
 ServerSettings ServerSettings::load(const QString &dataFolder, QString *problems)
 {
     ServerSettings s;
+    // Read past SQLite: never a file a server of this process holds (HeldFiles).
+    if (HeldFiles::isHeld(fileName(dataFolder))) {
+        if (problems)
+            problems->append(QStringLiteral("server.ini is a database file the server has open; the defaults stay\n"));
+        return s;
+    }
     const QSettings ini(fileName(dataFolder), QSettings::IniFormat);
     readPositive(ini, "StatementSeconds", s.statementLimit, problems);
     readPositive(ini, "IdleTransactionSeconds", s.idleTransactionLimit, problems);

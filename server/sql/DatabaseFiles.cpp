@@ -1,4 +1,5 @@
 #include "server/sql/DatabaseFiles.h"
+#include "server/sql/HeldFiles.h"
 #include "server/sql/SqlEngine.h"
 #include "server/sql/SqlError.h"
 #include "server/sql/SqlFunctions.h"
@@ -123,7 +124,7 @@ qint32 identity(const QString &path)
 qint32 backupIdentity(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!HeldFiles::open(file, QIODevice::ReadOnly))
         return 0;
     const QByteArray header = file.read(100);
     return header.size() == 100 ? qFromBigEndian<qint32>(header.constData() + 60) : 0;
@@ -235,7 +236,7 @@ namespace {
 
 bool syncFile(const QString &path, int flags)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    const int fd = HeldFiles::open(path, flags);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;

@@ -1,9 +1,15 @@
 // An account set's file belongs to the server program that has it open: another program that opens
 // the file, or a second server that reaches it under another name, is refused for as long as a
 // session has the set open, whatever the server did with the set meanwhile; every bill the server
-// acknowledged is in the set afterwards, and the set is intact.
+// acknowledged is in the set afterwards, and the set is intact. Nor does the server let go of a
+// set it has open when one of the set's files has another name in its backup folder, or its data
+// and backup folders lie one inside the other.
 #include "data/DataError.h"
+#include "data/Sql.h"
 #include "data/SocketConnection.h"
+#include "passwordhash/PasswordHash.h"
+#include "wire/Logon.h"
+#include "tests/server/Refusal.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
@@ -63,6 +69,10 @@ private Q_SLOTS:
     void anotherProgramIsRefused();
     void secondServerUnderAnotherName_data();
     void secondServerUnderAnotherName();
+    void heldFileUnderABackupName_data();
+    void heldFileUnderABackupName();
+    void dataFolderApartFromTheBackupFolder_data();
+    void dataFolderApartFromTheBackupFolder();
 
 private:
     std::unique_ptr<SocketConnection> connect(const test::ServerProcess &server);
@@ -203,6 +213,119 @@ void TestSetFile::secondServerUnderAnotherName()
     post(*c, 20);
     m_server->stop();
     QCOMPARE(setAfterwards(setFile()), QStringLiteral("ok %1 0").arg(m_acknowledged));
+}
+
+void TestSetFile::heldFileUnderABackupName_data()
+{
+    QTest::addColumn<QString>("linked"); // the file of the data folder that the backup folder names
+    QTest::addColumn<QString>("action"); // on the other set, SetB
+    QTest::addColumn<bool>("administrator"); // SetB's administrator; else the database login
+    QTest::newRow("the list, SetB's administrator: the set") << "seta.db" << "list" << true;
+    QTest::newRow("the list, the database login: the set") << "seta.db" << "list" << false;
+    QTest::newRow("the list, the database login: the set's log") << "seta.db-wal" << "list" << false;
+    QTest::newRow("the list, the database login: master") << "master.db" << "list" << false;
+    QTest::newRow("a restore, SetB's administrator: the set") << "seta.db" << "restore" << true;
+    QTest::newRow("a restore, the database login: the set") << "seta.db" << "restore" << false;
+    QTest::newRow("a restore, the database login: master") << "master.db" << "restore" << false;
+    QTest::newRow("a backup over it, SetB's administrator: the set") << "seta.db" << "backup" << true;
+    QTest::newRow("a backup over it, the database login: the set") << "seta.db" << "backup" << false;
+}
+
+// While a till posts in SetA, a file of the data folder gets a second name (a hard link) in the
+// backup folder, and the other set's users list their backups, restore from that name or back up
+// over it. The list leaves the name out, and the restore and the backup are refused, without the
+// server opening the file: closing a descriptor of SetA's file would give up the locks that keep
+// other programs off the set.
+void TestSetFile::heldFileUnderABackupName()
+{
+    QFETCH(QString, linked);
+    QFETCH(QString, action);
+    QFETCH(bool, administrator);
+    auto till = connect(*m_server);
+    till->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
+    till->execute(QStringLiteral("UserQry"), QStringLiteral("create table bills (id integer primary key, amount int)"));
+    post(*till, 5);
+    m_home->addEmptyDatabase(QStringLiteral("SetB"));
+    auto setB = connect(*m_server);
+    setB->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetB"));
+    setB->execute(QStringLiteral("UserQry"), QStringLiteral("create table UserInfo (UserID text, UserName text, UserPsw text, ShopMan text, Oper text)"));
+    setB->execute(QStringLiteral("UserQry"), Sql("insert into UserInfo values ('741', 'boss', ") + Sql::text(PasswordHash::hash(QStringLiteral("741")))
+                                                 + ", '是', '')");
+    setB->execute(QStringLiteral("UserQry"), QStringLiteral("backup database SetB to disk='kept.bak'"));
+    auto asker = std::make_unique<SocketConnection>();
+    m_server->connect(*asker);
+    if (administrator) {
+        asker->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetB"));
+        QCOMPARE(asker->userLogon(QStringLiteral("741"), QStringLiteral("741"), QString()).outcome, LogonOutcome::LoggedOn);
+    } else {
+        test::logOnDatabaseLogin(*asker);
+        asker->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetB"));
+    }
+    const QString backupName = m_home->path() + QStringLiteral("Backup/seta.bak");
+    QCOMPARE(::link(QFile::encodeName(QDir(m_home->dataFolder()).filePath(linked)).constData(), QFile::encodeName(backupName).constData()), 0);
+
+    if (action == QLatin1String("list")) {
+        QStringList listed;
+        QVERIFY_THROWS_NO_EXCEPTION(listed = asker->backupFiles());
+        QCOMPARE(listed, QStringList{QStringLiteral("kept.bak")});
+    } else {
+        const QString statement = action == QLatin1String("restore") ? QStringLiteral("restore database SetB from disk='seta.bak'")
+                                                                     : QStringLiteral("backup database SetB to disk='seta.bak'");
+        if (action == QLatin1String("restore"))
+            asker->execute(QStringLiteral("UserQry"), QStringLiteral("Use master"));
+        const QString refusal = test::refusalOf([&] { asker->execute(QStringLiteral("UserQry"), statement); });
+        QVERIFY2(refusal.contains(QLatin1String("a database file the server has open")), qPrintable(refusal));
+    }
+
+    QCOMPARE(otherProgram(setFile(), "write"), QStringLiteral("busy"));
+    QVERIFY_THROWS_NO_EXCEPTION(post(*till, 20));
+    m_server->stop();
+    QCOMPARE(setAfterwards(setFile()), QStringLiteral("ok 25 0"));
+}
+
+void TestSetFile::dataFolderApartFromTheBackupFolder_data()
+{
+    // The data folder, relative to the program's folder (with the backup folder Backup in it);
+    // "link" is a symbolic link to the backup folder, "home" one to the program's folder.
+    QTest::addColumn<QString>("dataFolder");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("inside the backup folder") << "Backup/Data" << true;
+    QTest::newRow("inside it, named with .. and a trailing slash") << "Data/../Backup/Data/" << true;
+    QTest::newRow("inside it, through a symbolic link") << "link/Data" << true;
+    QTest::newRow("the backup folder itself") << "Backup" << true;
+    QTest::newRow("the program's folder, which holds the backup folder") << "." << true;
+    QTest::newRow("the program's folder, through a symbolic link") << "home/" << true;
+    QTest::newRow("beside it, under a longer name") << "BackupData" << false;
+}
+
+// A data folder inside the backup folder, or one that holds it, would show the sets' files to the
+// backup list and to restores: both the server program and the server inside the client refuse to
+// start on it.
+void TestSetFile::dataFolderApartFromTheBackupFolder()
+{
+    QFETCH(QString, dataFolder);
+    QFETCH(bool, refused);
+    m_server.reset();
+    QDir().mkpath(m_home->path() + QStringLiteral("Backup"));
+    QVERIFY(QFile::link(m_home->path() + QStringLiteral("Backup"), m_home->path() + QStringLiteral("link")));
+    QVERIFY(QFile::link(m_home->path(), m_home->path() + QStringLiteral("home")));
+    const QString folder = m_home->path() + dataFolder;
+    const QString told = QStringLiteral("the backup folder");
+
+    {
+        test::ServerProcess program;
+        QString output;
+        QCOMPARE(!program.start(folder, &output), refused);
+        QVERIFY2(!refused || output.contains(told), qPrintable(output));
+    }
+    SocketConnection local;
+    local.setLocal(folder);
+    if (refused) {
+        const QString refusal = test::refusalOf([&] { local.open(); });
+        QVERIFY2(refusal.contains(told), qPrintable(refusal));
+    } else {
+        QVERIFY_THROWS_NO_EXCEPTION(local.open());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSetFile)

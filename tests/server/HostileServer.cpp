@@ -28,6 +28,7 @@ void HostileServerTest::startWithSetA()
 
 void HostileServerTest::startServer(const QMap<QByteArray, QByteArray> &replaced, const QStringList &options)
 {
+    m_setUp.reset();
     m_server.reset();
     QMap<QByteArray, QByteArray> limits{{"StatementSeconds", "2"}, {"IdleTransactionSeconds", "2"}, {"HelloSeconds", "1"},
                                         {"SqliteHeapMegabytes", "64"}, {"AnswerMegabytes", "16"}, {"SqlMegabytes", "1"}};
@@ -36,6 +37,7 @@ void HostileServerTest::startServer(const QMap<QByteArray, QByteArray> &replaced
     for (auto it = limits.cbegin(); it != limits.cend(); ++it)
         ini += it.key() + '=' + it.value() + '\n';
     writeFile(QDir(m_home->dataFolder()).filePath(QStringLiteral("server.ini")), ini);
+    RawClient::setStatementLimit(limits.value("StatementSeconds").toInt());
     m_server = std::make_unique<ServerProcess>();
     QString output;
     QVERIFY2(m_server->start(m_home->dataFolder(), &output, options), qPrintable(output));
@@ -43,6 +45,7 @@ void HostileServerTest::startServer(const QMap<QByteArray, QByteArray> &replaced
 
 void HostileServerTest::stopServer()
 {
+    m_setUp.reset();
     m_server.reset();
     m_home.reset();
 }
@@ -70,7 +73,8 @@ QString HostileServerTest::serverLog()
 void HostileServerTest::createShops(bool withShopB)
 {
     m_home->installProgramFiles();
-    auto c = connect(QStringLiteral("master"));
+    m_setUp = connect(QStringLiteral("master"));
+    SocketConnection *c = m_setUp.get();
     AccountSetCatalog catalog(*c);
     QStringList names{QStringLiteral("ShopA")};
     if (withShopB)
@@ -85,6 +89,9 @@ void HostileServerTest::createShops(bool withShopB)
             allButUsers.append(k);
     }
     addUser(*c, QStringLiteral("BOSS"), QStringLiteral("店长"), QStringLiteral("b1"), true, allButUsers);
+    // The connection leaves the set with an answer, and stays: the server then folds nothing into
+    // the data folder's files after the case has begun.
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use master"));
 }
 
 } // namespace qwn::test

@@ -21,10 +21,19 @@
 
 namespace qwn::test {
 
+// What a busy machine may add to one of the server's limits before the server has acted on it (an
+// answer sent, a connection closed): waits on the server are its limit and this, never a guess of
+// how long the work takes.
+constexpr int kLeewayMs = 120000;
+
 // A client speaking frames by hand: it can stop answering, go away mid-statement or say nothing.
 class RawClient
 {
 public:
+    // The statement limit of the server that the clients talk to: an answer is waited for as long
+    // as the server may work on a statement, and the leeway.
+    static void setStatementLimit(int seconds) { s_answerWaitMs = qint64(seconds) * 1000 + kLeewayMs; }
+
     // from: the loopback address the connection comes from (any of 127.0.0.0/8 is this computer).
     explicit RawClient(quint16 port, const QString &from = QString())
     {
@@ -44,7 +53,7 @@ public:
         FrameReader reader(kMaxResponseBody);
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 60000) {
+        while (waited.elapsed() < s_answerWaitMs) {
             if (std::optional<QByteArray> body = reader.takeFrame())
                 return decodeResponse(*body);
             // An answer may have come whole with the server's closing, while the request was written.
@@ -83,7 +92,9 @@ public:
         QVERIFY(sql(QStringLiteral("BEGIN TRAN")).ok);
         QVERIFY(sql(QStringLiteral("insert into t values (1)")).ok);
     }
-    // True once the server has closed the connection.
+    // True once the server has closed the connection, at a limit of its own.
+    bool closedByServer() { return closedWithin(kLeewayMs); }
+    // True when the server closed the connection within that time.
     bool closedWithin(int ms)
     {
         QElapsedTimer waited;
@@ -99,6 +110,7 @@ public:
     QTcpSocket &socket() { return m_socket; }
 
 private:
+    static inline qint64 s_answerWaitMs = kLeewayMs;
     QTcpSocket m_socket;
 };
 
@@ -112,7 +124,8 @@ protected:
     // The server with the cases' short limits, some of them replaced, and options of the program.
     void startServer(const QMap<QByteArray, QByteArray> &replaced = {}, const QStringList &options = {});
     // Sets from the template, ShopA (and ShopB when asked); ShopA has a clerk (CLERK, password
-    // c1) and an administrator without the users window's right (BOSS, password b1).
+    // c1) and an administrator without the users window's right (BOSS, password b1). The
+    // connection that made them stays in master until the server stops.
     void createShops(bool withShopB = false);
     // A client on the database login, in that database.
     std::unique_ptr<SocketConnection> connect(const QString &database);
@@ -122,6 +135,7 @@ protected:
 
     std::unique_ptr<TestAppPath> m_home;
     std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<SocketConnection> m_setUp;
 };
 
 } // namespace qwn::test

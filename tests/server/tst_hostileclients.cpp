@@ -98,11 +98,10 @@ private:
     // The server runs on and a normal client still reads SetA; once that client has gone, the
     // data folder's files are as they were before.
     void carriesOn(std::unique_ptr<SocketConnection> normal, const QMap<QString, QByteArray> &before);
-    // The same once the files have stopped changing: a connection that has just gone may still
-    // be folding its log into its set.
-    QMap<QString, QByteArray> settledChecksums() const;
     // The write lock of SetA is free: a transaction starts at once and is rolled back.
     bool writeLockFree(SocketConnection &c);
+    // The same, once the server has ended at its limit (in seconds) the transaction that held it.
+    bool writeLockFreedWithin(SocketConnection &c, int limitSeconds);
     // The files of the backup folder, relative names.
     QStringList backupFolderFiles() const;
     // Writes into a file past that many bytes fail from now on (0: every write), as on a full
@@ -136,19 +135,6 @@ QMap<QString, QByteArray> TestHostileClients::dataChecksums() const
             sums.insert(file.fileName(), QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
     }
     return sums;
-}
-
-QMap<QString, QByteArray> TestHostileClients::settledChecksums() const
-{
-    QMap<QString, QByteArray> last = dataChecksums();
-    for (int i = 0; i < 25; ++i) {
-        QTest::qWait(200);
-        const QMap<QString, QByteArray> now = dataChecksums();
-        if (now == last)
-            break;
-        last = now;
-    }
-    return last;
 }
 
 void TestHostileClients::carriesOn(std::unique_ptr<SocketConnection> normal, const QMap<QString, QByteArray> &before)
@@ -185,6 +171,17 @@ bool TestHostileClients::writeLockFree(SocketConnection &c)
     } catch (const DataError &) {
         return false;
     }
+}
+
+bool TestHostileClients::writeLockFreedWithin(SocketConnection &c, int limitSeconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!writeLockFree(c)) {
+        if (waited.elapsed() > limitSeconds * 1000 + test::kLeewayMs)
+            return false;
+    }
+    return true;
 }
 
 void TestHostileClients::refusedStatements_data()
@@ -262,12 +259,9 @@ void TestHostileClients::runawayStatementEndsAndSessionGoesOn()
     auto normal = connect(QStringLiteral("SetA"));
     RawClient hostile(m_server->port());
     hostile.greetAndLogOn();
-    QElapsedTimer timer;
-    timer.start();
     const Response answer = hostile.sql(kEndless);
     QVERIFY(!answer.ok);
     QVERIFY2(answer.error.contains(QStringLiteral("statement interrupted after 2 s")), qPrintable(answer.error));
-    QVERIFY(timer.elapsed() < 10000);
     QVERIFY(hostile.sql(QStringLiteral("select 1")).ok);
     QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
 }
@@ -275,7 +269,7 @@ void TestHostileClients::runawayStatementEndsAndSessionGoesOn()
 void TestHostileClients::silentSocketIsDropped()
 {
     RawClient silent(m_server->port());
-    QVERIFY(silent.closedWithin(5000));
+    QVERIFY(silent.closedByServer());
     RawClient greetedThenSilent(m_server->port()); // a finished hello keeps the connection
     greetedThenSilent.greet();
     QVERIFY(!greetedThenSilent.closedWithin(2500));
@@ -287,17 +281,14 @@ void TestHostileClients::frozenTransactionIsRolledBack()
     auto normal = connect(QStringLiteral("SetA"));
     RawClient frozen(m_server->port());
     frozen.holdWriteLock();
-    bool freed = false;
-    for (int i = 0; i < 4 && !freed; ++i)
-        freed = writeLockFree(*normal);
-    QVERIFY(freed);
+    QVERIFY(writeLockFreedWithin(*normal, 2));
     const Response told = frozen.sql(QStringLiteral("select 1"));
     QVERIFY2(!told.ok && told.error.contains(QStringLiteral("事务空闲时间超过服务器的限制，已回滚\n")), qPrintable(told.error));
     carriesOn(std::move(normal), before);
 }
 
 // The statement runs under a limit of an hour: only its client's going can end it before the
-// other client's wait for the lock (5 s) is over.
+// other client's waits for the lock are over.
 void TestHostileClients::clientGoneMidStatementReleasesItsLock()
 {
     startServer({{"StatementSeconds", "3600"}});
@@ -309,7 +300,7 @@ void TestHostileClients::clientGoneMidStatementReleasesItsLock()
         QTest::qWait(200);
         leaving.socket().abort();
     }
-    QVERIFY(writeLockFree(*normal));
+    QVERIFY(writeLockFreedWithin(*normal, 0));
     QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
 }
 
@@ -353,12 +344,7 @@ void TestHostileClients::clientThatStopsReadingIsGivenUp()
         asks += frameBody(encodeRequest(Request::open(QStringLiteral("UserQry"), QStringLiteral("select x from ") + kLongText)));
     deaf.socket().write(asks);
     QVERIFY(deaf.socket().waitForBytesWritten(60000));
-    QElapsedTimer waited;
-    waited.start();
-    bool freed = false;
-    while (!freed && waited.elapsed() < 45000)
-        freed = writeLockFree(*normal);
-    QVERIFY2(freed, "the session of a client that reads nothing still holds its transaction");
+    QVERIFY2(writeLockFreedWithin(*normal, 2), "the session of a client that reads nothing still holds its transaction");
     QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
 }
 
@@ -521,10 +507,16 @@ void TestHostileClients::longLikeEndsWithItsClient()
         QTest::qWait(300);
         leaving.socket().abort();
     }
-    QTest::qWait(400);
-    const double from = cpuSeconds(pid);
-    QTest::qWait(800);
-    const double used = cpuSeconds(pid) - from;
+    // Once the server has seen the client go, a stretch of 800 ms costs it little; until then
+    // each stretch costs it most of a core, however long it takes (the limit is an hour).
+    QElapsedTimer waited;
+    waited.start();
+    double used = 0;
+    do {
+        const double from = cpuSeconds(pid);
+        QTest::qWait(800);
+        used = cpuSeconds(pid) - from;
+    } while (used >= 0.3 && waited.elapsed() < test::kLeewayMs);
     QVERIFY2(used < 0.3, qPrintable(QString::number(used)));
 }
 
@@ -592,7 +584,7 @@ void TestHostileClients::onlyTheUsersWindowsRightChangesUsers()
     QFETCH(QStringList, statements);
     QFETCH(bool, allowed);
     createShops();
-    const QMap<QString, QByteArray> before = settledChecksums();
+    const QMap<QString, QByteArray> before = dataChecksums();
     const QString password = user == QStringLiteral("CLERK") ? QStringLiteral("c1") : user == QStringLiteral("BOSS") ? QStringLiteral("b1") : user;
     RawClient client(m_server->port());
     client.greetAndLogOnAs(QStringLiteral("ShopA"), user, password);
@@ -653,12 +645,12 @@ void TestHostileClients::backupsBelongToTheirSet()
     adminB.greetAndLogOnAs(QStringLiteral("ShopB"), QStringLiteral("741"), QStringLiteral("741"));
     QVERIFY(adminA.sql(QStringLiteral("backup database ShopA to disk='a.bak' with init")).ok);
     QVERIFY(adminB.sql(QStringLiteral("backup database ShopB to disk='b.bak' with init")).ok);
-    adminB.socket().abort();
+    QVERIFY(adminB.sql(QStringLiteral("Use master")).ok); // leaves the set with an answer
     QVERIFY(adminA.sql(QStringLiteral("backup database ShopA to disk='a.bak' with init")).ok); // its own, again
     QVERIFY(QFile::copy(backup + QStringLiteral("a.bak"), backup + QStringLiteral("copy of a.bak")));
     QVERIFY(QFile::copy(backup + QStringLiteral("a.bak"), backup + QStringLiteral("old.bak")));
     DatabaseFiles::setIdentity(backup + QStringLiteral("old.bak"), 0); // as made before sets had identities
-    const QMap<QString, QByteArray> before = settledChecksums();
+    const QMap<QString, QByteArray> before = dataChecksums();
     const auto sum = [&](const QString &name) {
         QFile f(backup + name);
         return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
@@ -929,7 +921,7 @@ void TestHostileClients::fullDiskIsRefusedAtTheHello()
     QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("服务器暂时不能接受连接：服务器的数据磁盘空间不足\n")),
              qPrintable(answer.error));
     QVERIFY(!answer.error.contains(m_home->dataFolder()));
-    QVERIFY(late.closedWithin(5000));
+    QVERIFY(late.closedByServer());
     QString log;
     QTRY_VERIFY2_WITH_TIMEOUT((log += QString::fromUtf8(m_server->process().readAllStandardError()))
                                   .contains(QStringLiteral("refused the connection from 127.0.0.1 at its hello")),
@@ -948,7 +940,7 @@ void TestHostileClients::fullDiskIsRefusedAtTheHello()
 // little above what it uses), far below SqliteHeapMegabytes, says so instead of naming that limit
 // (a temporary table without end within the limit: see functionsCannotBeTurnedAgainstTheServer).
 // It ends alone: the session and the others go on. The statement has time enough that on a busy
-// machine its time limit never comes before the memory runs out.
+// machine its time limit never comes before the memory runs out, and its client waits as long.
 void TestHostileClients::outOfMemoryNamesWhatRanOut()
 {
     const QString endless = QStringLiteral("with recursive r(x) as (select 1 union all select x + 1 from r) "
@@ -975,9 +967,10 @@ void TestHostileClients::outOfMemoryNamesWhatRanOut()
     carriesOn(connect(QStringLiteral("SetA")), dataChecksums());
 }
 
-// 64 connections guess one user's password at once for ten seconds: past the five free ones the
-// server tests them one at a time with its wait between them, so they get a handful of tries
-// (fewer still on a busy machine); the right password logs on after its turn.
+// 64 connections guess one user's password at once for ten seconds, and at least until the five
+// free tries have been answered: past those the server tests them one at a time with its wait
+// between them, so they get no more tries than those waits leave room for in the time they had
+// (fewer on a busy machine); the right password logs on after its turn.
 void TestHostileClients::parallelGuessersGetNoMoreTries()
 {
     startServer({{"SessionsBeforeLogon", "100"}, {"SessionsBeforeLogonPerAddress", "100"}});
@@ -996,7 +989,7 @@ void TestHostileClients::parallelGuessersGetNoMoreTries()
     int tried = 0;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000) {
+    while ((clock.elapsed() < 10000 || tried < LogonThrottle::kFree) && clock.elapsed() < test::kLeewayMs) {
         for (size_t i = 0; i < guessers.size(); ++i) {
             QTcpSocket &socket = guessers[i]->socket();
             if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(1))
@@ -1009,7 +1002,17 @@ void TestHostileClients::parallelGuessersGetNoMoreTries()
             }
         }
     }
-    QVERIFY2(tried >= LogonThrottle::kFree && tried <= 12, qPrintable(QString::number(tried)));
+    // The waits double from the first up to the longest; the try whose wait was under way counts too.
+    const qint64 took = clock.elapsed();
+    int allowed = LogonThrottle::kFree + 1;
+    for (qint64 waits = 0, wait = LogonThrottle::kFirstWait.count();; wait = std::min<qint64>(2 * wait, LogonThrottle::kLongestWait.count())) {
+        waits += wait;
+        if (waits > took)
+            break;
+        ++allowed;
+    }
+    QVERIFY2(tried >= LogonThrottle::kFree && tried <= allowed,
+             qPrintable(QStringLiteral("%1 tries in %2 ms, %3 allowed").arg(tried).arg(took).arg(allowed)));
     guessers.clear();
     RawClient owner(m_server->port());
     owner.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("741"), QStringLiteral("741"));

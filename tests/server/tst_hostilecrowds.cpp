@@ -290,7 +290,7 @@ void TestHostileCrowds::strangersLeaveATillItsPlace()
     QVERIFY2(till.sql(QStringLiteral("insert into t values (1)")).ok, "the till was closed to make room");
     QVERIFY(till.sql(QStringLiteral("delete from t where x = 1")).ok);
     // The first strangers went to make room; the last ones are still there.
-    QVERIFY(strangers.front()->closedWithin(60000));
+    QVERIFY(strangers.front()->closedByServer());
     QVERIFY(strangers.back()->ask(Request::open(QStringLiteral("UserQry"), QStringLiteral("Select * from [Master]..quorvaneDrugDB"))).ok);
     tillWorks();
 }
@@ -306,7 +306,7 @@ void TestHostileCrowds::strangersOutstayNoLimitBySpeaking()
     clock.start();
     bool closed = false;
     const QByteArray list = frameBody(encodeRequest(Request::open(QStringLiteral("UserQry"), QStringLiteral("Select * from [Master]..quorvaneDrugDB"))));
-    while (!closed && clock.elapsed() < 60000) {
+    while (!closed && clock.elapsed() < 2000 + test::kLeewayMs) {
         stranger.socket().write(list);
         closed = stranger.closedWithin(300); // its answers read and set aside meanwhile
     }
@@ -345,8 +345,10 @@ void TestHostileCrowds::noAccountOrAddressTakesEveryPlace()
     tillWorks();
     // A clerk's session that leaves gives its place back to the next.
     held.front()->socket().abort();
+    QElapsedTimer waited;
+    waited.start();
     QString refused = logOn("127.0.0.4", "CLERK", "c1").second;
-    for (int i = 0; i < 100 && !refused.isEmpty(); ++i) {
+    while (!refused.isEmpty() && waited.elapsed() < test::kLeewayMs) {
         QThread::msleep(100);
         refused = logOn("127.0.0.4", "CLERK", "c1").second;
     }

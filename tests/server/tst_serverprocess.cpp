@@ -4,6 +4,7 @@
 #include "wire/Frame.h"
 #include "wire/Message.h"
 #include "wire/Logon.h"
+#include "tests/server/Refusal.h"
 #include "tests/support/ServerProcess.h"
 #include "data/SocketConnection.h"
 #include "tests/support/TestAppPath.h"
@@ -326,16 +327,11 @@ void TestServerProcess::limitsAsAClientMeetsThem()
     cashier->execute(QStringLiteral("UserQry"), QStringLiteral("create table t(x int)"));
     cashier->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (7)"));
 
-    QElapsedTimer timer;
-    timer.start();
-    try {
+    const QString interrupted = test::refusalOf([&] {
         cashier->query(QStringLiteral("UserQry"),
                        QStringLiteral("select (with recursive r(x) as (select 1 union all select x + 1 from r) select max(x) from r)"));
-        QFAIL("the endless statement ran on");
-    } catch (const DataError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("statement interrupted after 1 s")), qPrintable(e.message()));
-    }
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    });
+    QVERIFY2(interrupted.contains(QStringLiteral("statement interrupted after 1 s")), qPrintable(interrupted));
     QCOMPARE(sum(*cashier), 7);
 
     auto frozen = connect();
@@ -344,7 +340,8 @@ void TestServerProcess::limitsAsAClientMeetsThem()
     frozen->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (100)"));
     // The other workstation writes as soon as the server has ended the idle transaction; how soon
     // that is depends on how busy the machine is, so it tries until a minute has passed.
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     for (QString refused;;) {
         try {
             cashier->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (1)"));

@@ -53,13 +53,17 @@ std::vector<Response> answersOf(std::vector<std::unique_ptr<RawClient>> &clients
     return answers;
 }
 
-// Clients that each log on, ask for one long answer and read it very slowly, a few kilobytes at a
-// time on a thread of their own, never pausing long: their answers stay in the server's memory for
-// as long as the case runs, and no answer waits on a client that reads nothing.
+// Clients that each log on, ask for one long answer and read it very slowly, a little every tenth of
+// a second on a thread of their own: their answers stay in the server's memory for as long as the
+// case runs, and no answer waits on a client that reads nothing (the server gives up a client that
+// has taken no byte for 30 s).
 class SlowReaders
 {
 public:
-    explicit SlowReaders(quint16 port) : m_port(port), m_reading([this] { readSlowly(); }) {}
+    explicit SlowReaders(quint16 port, size_t bytesPerSecond = 40 * 1024)
+        : m_port(port), m_bytesPerTenth(bytesPerSecond / 10), m_reading([this] { readSlowly(); })
+    {
+    }
     ~SlowReaders()
     {
         m_done = true;
@@ -90,18 +94,19 @@ public:
 private:
     void readSlowly()
     {
-        char chunk[4096];
+        std::vector<char> chunk(m_bytesPerTenth);
         while (!m_done) {
             {
                 const std::lock_guard lock(m_mutex);
                 for (const auto &client : m_clients)
-                    ::recv(client->descriptor(), chunk, sizeof chunk, MSG_DONTWAIT);
+                    ::recv(client->descriptor(), chunk.data(), chunk.size(), MSG_DONTWAIT);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
 
     quint16 m_port;
+    size_t m_bytesPerTenth;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<test::FrameSocket>> m_clients;
     std::atomic<bool> m_done{false};
@@ -384,17 +389,20 @@ void TestHostileCrowds::longListsAtOnceStayWithinTheBudget()
     tillWorks();
 }
 
-// Slow readers hold all of the budget a long list may take: the next long list is refused, while a
-// new clerk logs on, looks up and posts.
+// Slow readers hold all of the budget a long list may take, which leaves the last eighth of it to
+// answers of up to 1 MB: of 16 MB, three lists of 3.9 MB (each one text, an answer of its size)
+// are held and a fourth is refused, which would have fitted in the whole. A new clerk logs on,
+// looks up and posts meanwhile, and the next long list is still refused. The readers take 8 KB a
+// second: a list takes them eight minutes, and the server sees them read every few seconds.
 void TestHostileCrowds::smallAnswersGetThroughAFullBudget()
 {
-    startServer({{"AnswerMegabytes", "22"}, {"StatementSeconds", "600"}, {"AnswerSeconds", "3600"}});
+    startServer({{"AnswerMegabytes", "16"}, {"TextMegabytes", "4"}, {"StatementSeconds", "600"}, {"AnswerSeconds", "3600"}});
     createShops();
-    SlowReaders readers(m_server->port());
-    QString refused;
-    for (int i = 0; i < 10 && refused.isEmpty(); ++i)
-        refused = readers.open(kLongList);
-    QCOMPARE(refused, kBudgetUsedUp);
+    SlowReaders readers(m_server->port(), 8 * 1024);
+    const QString list = QStringLiteral("select printf('%.*c', %1, 'a')").arg(39 * (1 << 20) / 10);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(readers.open(list), QString());
+    QCOMPARE(readers.open(list), kBudgetUsedUp);
     RawClient clerk(m_server->port());
     clerk.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("CLERK"), QStringLiteral("c1"));
     const Response lookUp = clerk.open(QStringLiteral("select * from DrugInfo where DrugNo = '0100001'"));
@@ -402,7 +410,7 @@ void TestHostileCrowds::smallAnswersGetThroughAFullBudget()
     const Response posted = clerk.sql(QStringLiteral("BEGIN TRAN\ninsert into SaleTemp (Sale_ID, Drug_ID, SaleAmount) values ('X1', 1, 2)\n"
                                                      "delete SaleTemp where Sale_ID='X1'\nCOMMIT TRAN"));
     QVERIFY2(posted.ok, qPrintable(posted.error));
-    QCOMPARE(readers.open(kLongList), kBudgetUsedUp);
+    QCOMPARE(readers.open(list), kBudgetUsedUp);
 }
 
 // Sessions that each read 8 MB of the set through SQLite's pages (no memory map) keep a small page

@@ -1,4 +1,5 @@
 #include "tests/server/HostileServer.h"
+#include "tests/server/CallOutcome.h"
 #include "app/AccountSetCatalog.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestUsers.h"
@@ -57,6 +58,18 @@ std::unique_ptr<SocketConnection> HostileServerTest::connect(const QString &data
     logOnDatabaseLogin(*c);
     c->execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + database);
     return c;
+}
+
+void HostileServerTest::tillReads(SocketConnection &till)
+{
+    QCOMPARE(resultOr(-1, [&] { return till.query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(); }), 7);
+}
+
+void HostileServerTest::tillPosts(SocketConnection &till)
+{
+    QVERIFY_THROWS_NO_EXCEPTION(till.executeInTransaction(
+        QStringLiteral("UserQry"), {QStringLiteral("insert into t values (1)"), QStringLiteral("delete from t where x = 1")}));
+    tillReads(till);
 }
 
 QString HostileServerTest::serverLog()

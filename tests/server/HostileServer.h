@@ -129,6 +129,10 @@ protected:
     void createShops(bool withShopB = false);
     // A client on the database login, in that database.
     std::unique_ptr<SocketConnection> connect(const QString &database);
+    // A till on SetA reads t as the cases leave it (7); then also posts and takes its posting back.
+    // An error fails the case, not the test program.
+    void tillReads(SocketConnection &till);
+    void tillPosts(SocketConnection &till);
     // What the server has written to its log since the last call (lines written before an answer
     // came are there).
     QString serverLog();

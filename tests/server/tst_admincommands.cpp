@@ -1,5 +1,6 @@
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
+#include "tests/server/CallOutcome.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
 
@@ -8,6 +9,12 @@
 #include <QTest>
 
 using namespace qwn;
+
+namespace {
+
+const QString kCount = QStringLiteral("select count(*) from t");
+
+} // namespace
 
 class TestAdminCommands : public QObject
 {
@@ -31,8 +38,12 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<SocketConnection> connect(const QString &database = QString());
+    // The rows of t; -1, and the case failed, when the count is refused.
     qint64 count(SocketConnection &c);
-    void run(SocketConnection &c, const QString &sql) { c.execute(QStringLiteral("UserQry"), sql); }
+    // A statement that is to run: a refusal fails the case.
+    void run(SocketConnection &c, const QString &sql) { QVERIFY_THROWS_NO_EXCEPTION(attempt(c, sql)); }
+    // A statement that may be refused: the refusal is thrown.
+    static void attempt(SocketConnection &c, const QString &sql) { c.execute(QStringLiteral("UserQry"), sql); }
     std::unique_ptr<test::TestAppPath> m_home;
 };
 
@@ -64,7 +75,7 @@ std::unique_ptr<SocketConnection> TestAdminCommands::connect(const QString &data
 
 qint64 TestAdminCommands::count(SocketConnection &c)
 {
-    return c.query(QStringLiteral("UserQry"), QStringLiteral("select count(*) from t")).value(0, 0).toLongLong();
+    return test::resultOr<qint64>(-1, [&] { return c.query(QStringLiteral("UserQry"), kCount).value(0, 0).toLongLong(); });
 }
 
 void TestAdminCommands::backupChangeRestore()
@@ -84,12 +95,8 @@ void TestAdminCommands::backupChangeRestore()
     run(*a, QStringLiteral("Restore database Shop from disk='%1'").arg(absolute));
     run(*a, QStringLiteral("Use Shop"));
     QCOMPARE(count(*a), 1);
-    try {
-        count(*b);
-        QFAIL("the other session on the restored database went on");
-    } catch (const DataError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("ended")), qPrintable(e.message()));
-    }
+    const QString ended = test::refusalOf([&] { attempt(*b, kCount); });
+    QVERIFY2(ended.contains(QStringLiteral("ended")), qPrintable(ended));
 
     run(*a, QStringLiteral("Use Master"));
     run(*a, QStringLiteral(" RESTORE DATABASE Shop FROM DISK ='Backup\\AutoBackup.bak' with file=1,replace,  MOVE 'DrugDB_data' TO 'C:\\p\\Data\\Shop_DrugDB_data.mdf', MOVE 'DrugDB_Log' TO 'C:\\p\\Data\\Shop_DrugDB_log.ldf'"));
@@ -110,18 +117,10 @@ void TestAdminCommands::restoreEndsTheOtherSessionsItself()
     run(*writer, QStringLiteral("insert into t values (3)"));
     QCOMPARE(count(*reader), 2);
 
-    try {
-        run(*admin, QStringLiteral("restore database Shop from disk='Backup\\before.bak'"));
-    } catch (const DataError &e) {
-        QFAIL(qPrintable(QStringLiteral("the restore failed: ") + e.message()));
-    }
+    run(*admin, QStringLiteral("restore database Shop from disk='Backup\\before.bak'"));
     for (SocketConnection *ended : {writer.get(), reader.get()}) {
-        try {
-            count(*ended);
-            QFAIL("a session on the restored set went on");
-        } catch (const DataError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("database Shop was restored")), qPrintable(e.message()));
-        }
+        const QString told = test::refusalOf([&] { attempt(*ended, kCount); });
+        QVERIFY2(told.contains(QStringLiteral("database Shop was restored")), qPrintable(told));
     }
     // The set is the backup's: neither the committed row after it nor the open transaction's.
     auto after = connect(QStringLiteral("Shop"));
@@ -161,7 +160,7 @@ void TestAdminCommands::restoreRefusesStrangersFiles()
     }
     auto other = connect(QStringLiteral("Shop"));
     auto a = connect();
-    QVERIFY_THROWS_EXCEPTION(DataError, run(*a, QStringLiteral("RESTORE DATABASE Shop FROM DISK ='%1' with file=1,replace").arg(path)));
+    QVERIFY_THROWS_EXCEPTION(DataError, attempt(*a, QStringLiteral("RESTORE DATABASE Shop FROM DISK ='%1' with file=1,replace").arg(path)));
     QCOMPARE(count(*other), 1); // untouched, and nobody was thrown out
 }
 
@@ -176,7 +175,7 @@ void TestAdminCommands::backupFolderHoldsTheBackups()
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("kept");
     notes.close();
-    QVERIFY_THROWS_EXCEPTION(DataError, run(*c, QStringLiteral("backup database Shop to disk='notes.bak' with init")));
+    QVERIFY_THROWS_EXCEPTION(DataError, attempt(*c, QStringLiteral("backup database Shop to disk='notes.bak' with init")));
     QCOMPARE(c->backupFiles(), (QStringList{QStringLiteral("notes.bak"), QStringLiteral("月末/1.bak")}));
     run(*c, QStringLiteral("Use master"));
     run(*c, QStringLiteral("restore database Copy from disk='Backup\\月末\\1.bak'"));
@@ -191,9 +190,9 @@ void TestAdminCommands::offlineRefusesNewSessionsUntilOnline()
     auto user = connect(QStringLiteral("Shop"));
     auto admin = connect();
     run(*admin, QStringLiteral("ALTER DATABASE Shop set offline with rollback immediate "));
-    QVERIFY_THROWS_EXCEPTION(DataError, count(*user));
+    QVERIFY_THROWS_EXCEPTION(DataError, attempt(*user, kCount));
     auto late = connect();
-    QVERIFY_THROWS_EXCEPTION(DataError, run(*late, QStringLiteral("Use Shop")));
+    QVERIFY_THROWS_EXCEPTION(DataError, attempt(*late, QStringLiteral("Use Shop")));
     // Creating an account set restores while the database is offline.
     run(*admin, QStringLiteral("backup database Master to disk='Backup\\m.bak'"));
     run(*admin, QStringLiteral(" alter database Shop set online with rollback immediate "));
@@ -208,7 +207,7 @@ void TestAdminCommands::killspidRollsBackTheOtherSession()
     run(*other, QStringLiteral("insert into t values (2)"));
     auto admin = connect();
     run(*admin, QStringLiteral("exec killspid 'Shop'"));
-    QVERIFY_THROWS_EXCEPTION(DataError, run(*other, QStringLiteral("COMMIT TRAN")));
+    QVERIFY_THROWS_EXCEPTION(DataError, attempt(*other, QStringLiteral("COMMIT TRAN")));
     run(*admin, QStringLiteral("Use Shop"));
     QCOMPARE(count(*admin), 1);
     run(*admin, QStringLiteral("insert into t values (3)")); // the lock went with the session
@@ -218,15 +217,15 @@ void TestAdminCommands::dropDatabase()
 {
     auto user = connect(QStringLiteral("Shop"));
     auto admin = connect();
-    QVERIFY_THROWS_EXCEPTION(DataError, run(*admin, QStringLiteral("drop database Shop")));
+    QVERIFY_THROWS_EXCEPTION(DataError, attempt(*admin, QStringLiteral("drop database Shop")));
     QCOMPARE(count(*user), 1);
     run(*user, QStringLiteral("Use Master"));
     run(*admin, QStringLiteral("drop database Shop"));
     QVERIFY(!QFile::exists(m_home->dataFolder() + QStringLiteral("/shop.db")));
-    QVERIFY_THROWS_EXCEPTION(DataError, run(*user, QStringLiteral("Use Shop")));
+    QVERIFY_THROWS_EXCEPTION(DataError, attempt(*user, QStringLiteral("Use Shop")));
     run(*admin, QStringLiteral("create database Shop"));
     run(*admin, QStringLiteral("Use Shop"));
-    QVERIFY_THROWS_EXCEPTION(DataError, count(*admin)); // a new, empty database
+    QVERIFY_THROWS_EXCEPTION(DataError, attempt(*admin, kCount)); // a new, empty database
 }
 
 void TestAdminCommands::logCleanUp()
@@ -247,7 +246,7 @@ void TestAdminCommands::commandsInsideLongerTexts()
     auto user = connect(QStringLiteral("Shop"));
     auto admin = connect(QStringLiteral("Shop"));
     run(*admin, QStringLiteral("use Master ALTER DATABASE Shop set offline with rollback immediate "));
-    QVERIFY_THROWS_EXCEPTION(DataError, count(*user));
+    QVERIFY_THROWS_EXCEPTION(DataError, attempt(*user, kCount));
     run(*admin, QStringLiteral(" alter database Shop set online with rollback immediate "));
     run(*admin, QStringLiteral(" Use Shop"));
     run(*admin, QStringLiteral("BACKUP LOG Shop WITH TRUNCATE_ONLY DBCC SHRINKFILE (Shop_log, 10)"));
@@ -287,7 +286,7 @@ void TestAdminCommands::refusedBeforeAnythingRuns()
     QFETCH(QString, sql);
     auto c = connect(QStringLiteral("Shop"));
     const QStringList filesBefore = QDir(m_home->dataFolder()).entryList(QDir::Files);
-    QVERIFY_THROWS_EXCEPTION(DataError, run(*c, sql));
+    QVERIFY_THROWS_EXCEPTION(DataError, attempt(*c, sql));
     QCOMPARE(QDir(m_home->dataFolder()).entryList(QDir::Files), filesBefore);
     QCOMPARE(count(*c), 1);
 }

@@ -140,7 +140,7 @@ QMap<QString, QByteArray> TestHostileClients::dataChecksums() const
 void TestHostileClients::carriesOn(std::unique_ptr<SocketConnection> normal, const QMap<QString, QByteArray> &before)
 {
     QCOMPARE(m_server->process().state(), QProcess::Running);
-    QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+    tillReads(*normal);
     normal.reset();
     QCOMPARE(dataChecksums(), before);
 }
@@ -263,7 +263,7 @@ void TestHostileClients::runawayStatementEndsAndSessionGoesOn()
     QVERIFY(!answer.ok);
     QVERIFY2(answer.error.contains(QStringLiteral("statement interrupted after 2 s")), qPrintable(answer.error));
     QVERIFY(hostile.sql(QStringLiteral("select 1")).ok);
-    QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+    tillReads(*normal);
 }
 
 void TestHostileClients::silentSocketIsDropped()
@@ -301,7 +301,7 @@ void TestHostileClients::clientGoneMidStatementReleasesItsLock()
         leaving.socket().abort();
     }
     QVERIFY(writeLockFreedWithin(*normal, 0));
-    QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+    tillReads(*normal);
 }
 
 // Requests that arrive together are answered together, without waiting for another byte.
@@ -345,7 +345,7 @@ void TestHostileClients::clientThatStopsReadingIsGivenUp()
     deaf.socket().write(asks);
     QVERIFY(deaf.socket().waitForBytesWritten(60000));
     QVERIFY2(writeLockFreedWithin(*normal, 2), "the session of a client that reads nothing still holds its transaction");
-    QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+    tillReads(*normal);
 }
 
 // A value as the set's file holds it, read past the server.
@@ -926,7 +926,7 @@ void TestHostileClients::fullDiskIsRefusedAtTheHello()
     QTRY_VERIFY2_WITH_TIMEOUT((log += QString::fromUtf8(m_server->process().readAllStandardError()))
                                   .contains(QStringLiteral("refused the connection from 127.0.0.1 at its hello")),
                               qPrintable(log), 60000);
-    QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+    tillReads(*normal);
 
     limitServerFileSize(RLIM_INFINITY);
     RawClient next(m_server->port());
@@ -1048,8 +1048,7 @@ void TestHostileClients::transactionsEndAtTheirLimits()
             told = answer.error;
     }
     QVERIFY2(told.contains(reason), qPrintable(told));
-    till->executeInTransaction(QStringLiteral("UserQry"), {QStringLiteral("insert into t values (1)"), QStringLiteral("delete from t where x = 1")});
-    QCOMPARE(till->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+    tillPosts(*till);
 }
 
 QTEST_GUILESS_MAIN(TestHostileClients)

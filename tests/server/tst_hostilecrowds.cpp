@@ -170,9 +170,7 @@ void TestHostileCrowds::cleanup()
 
 void TestHostileCrowds::tillWorks()
 {
-    auto till = connect(QStringLiteral("SetA"));
-    till->executeInTransaction(QStringLiteral("UserQry"), {QStringLiteral("insert into t values (1)"), QStringLiteral("delete from t where x = 1")});
-    QCOMPARE(till->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+    tillPosts(*connect(QStringLiteral("SetA")));
 }
 
 // Twenty tills log on as one user at the same moment with the right password: none is made to wait
@@ -265,7 +263,7 @@ void TestHostileCrowds::slowReadersAreHeldToTheLimits()
         const Response next = clerk.sql(QStringLiteral("select 1"));
         QVERIFY2(!next.ok && next.error.contains(told), qPrintable(next.error));
     }
-    QCOMPARE(till->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+    tillReads(*till);
 }
 
 // Strangers of two addresses only say hello, filling the pool of connections not logged on, and go

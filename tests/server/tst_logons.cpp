@@ -52,9 +52,10 @@ namespace {
 
 const QString kProvider = QStringLiteral("UserQry");
 
+// A statement that is to run: a refusal fails the case.
 void run(SocketConnection &c, const QString &sql)
 {
-    c.execute(kProvider, sql);
+    QVERIFY_THROWS_NO_EXCEPTION(c.execute(kProvider, sql));
 }
 
 QString passwordOf(const QString &userId)
@@ -370,7 +371,7 @@ void TestLogons::credentialsCheckTestsThePasswordFirst()
     QCOMPARE(c->checkUser(QStringLiteral("CASH"), QStringLiteral("cash1")), LogonOutcome::NotAdministrator);
     QCOMPARE(c->checkUser(QStringLiteral("NOBODY"), QStringLiteral("cash1")), LogonOutcome::NoSuchUser);
     run(*c, QStringLiteral("Use Master"));
-    QVERIFY_THROWS_EXCEPTION(DataError, run(*c, QStringLiteral("alter database Shop set offline")));
+    QVERIFY_THROWS_EXCEPTION(DataError, c->execute(kProvider, QStringLiteral("alter database Shop set offline")));
     run(*c, QStringLiteral("Use Shop"));
     // An administrator's credentials, typed again, let this session administer the set.
     QCOMPARE(c->checkUser(QStringLiteral("741"), QStringLiteral("741")), LogonOutcome::LoggedOn);

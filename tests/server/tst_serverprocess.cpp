@@ -4,7 +4,7 @@
 #include "wire/Frame.h"
 #include "wire/Message.h"
 #include "wire/Logon.h"
-#include "tests/server/Refusal.h"
+#include "tests/server/CallOutcome.h"
 #include "tests/support/ServerProcess.h"
 #include "data/SocketConnection.h"
 #include "tests/support/TestAppPath.h"
@@ -321,7 +321,9 @@ void TestServerProcess::limitsAsAClientMeetsThem()
     m_server = std::make_unique<test::ServerProcess>();
     QString output;
     QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
-    const auto sum = [](SocketConnection &c) { return c.query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(); };
+    const auto sum = [](SocketConnection &c) {
+        return test::resultOr(-1, [&] { return c.query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(); });
+    };
     auto cashier = connect();
     cashier->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
     cashier->execute(QStringLiteral("UserQry"), QStringLiteral("create table t(x int)"));

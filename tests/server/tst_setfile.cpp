@@ -4,12 +4,11 @@
 // acknowledged is in the set afterwards, and the set is intact. Nor does the server let go of a
 // set it has open when one of the set's files has another name in its backup folder, or its data
 // and backup folders lie one inside the other.
-#include "data/DataError.h"
 #include "data/Sql.h"
 #include "data/SocketConnection.h"
 #include "passwordhash/PasswordHash.h"
 #include "wire/Logon.h"
-#include "tests/server/Refusal.h"
+#include "tests/server/CallOutcome.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
@@ -76,7 +75,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<SocketConnection> connect(const test::ServerProcess &server);
-    // Posts bills one request each; every one the server answered is acknowledged.
+    // Posts bills one request each; every one the server answered is acknowledged. A refusal
+    // fails the case.
     void post(SocketConnection &c, int count);
     QString setFile() const { return QDir(m_home->dataFolder()).filePath(QStringLiteral("seta.db")); }
 
@@ -112,7 +112,8 @@ std::unique_ptr<SocketConnection> TestSetFile::connect(const test::ServerProcess
 void TestSetFile::post(SocketConnection &c, int count)
 {
     for (int i = 0; i < count; ++i) {
-        c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into bills (amount) values (%1)").arg(m_acknowledged + 1));
+        QVERIFY_THROWS_NO_EXCEPTION(
+            c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into bills (amount) values (%1)").arg(m_acknowledged + 1)));
         ++m_acknowledged;
     }
 }
@@ -196,13 +197,15 @@ void TestSetFile::secondServerUnderAnotherName()
     QString output;
     QVERIFY2(second.start(folder.path(), &output), qPrintable(output));
     auto d = connect(second);
-    try {
+    const QString refused = test::refusalOf([&] {
         d->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
-        post(*d, 1);
-        QVERIFY2(refusal.isEmpty(), "the second server wrote the set");
-    } catch (const DataError &e) {
-        QVERIFY2(!refusal.isEmpty() && e.message().contains(refusal), qPrintable(e.message()));
-    }
+        d->execute(QStringLiteral("UserQry"), QStringLiteral("insert into bills (amount) values (%1)").arg(m_acknowledged + 1));
+        ++m_acknowledged;
+    });
+    if (refusal.isEmpty())
+        QCOMPARE(refused, QStringLiteral("(not refused)"));
+    else
+        QVERIFY2(refused.contains(refusal), qPrintable(refused));
     if (!firstLeft)
         QCOMPARE(otherProgram(otherName, "write"), QStringLiteral("busy"));
     second.stop();
@@ -278,7 +281,7 @@ void TestSetFile::heldFileUnderABackupName()
     }
 
     QCOMPARE(otherProgram(setFile(), "write"), QStringLiteral("busy"));
-    QVERIFY_THROWS_NO_EXCEPTION(post(*till, 20));
+    post(*till, 20);
     m_server->stop();
     QCOMPARE(setAfterwards(setFile()), QStringLiteral("ok 25 0"));
 }

@@ -4,6 +4,7 @@
 #include "server/sql/TsqlLexer.h"
 #include "server/sql/SqlFunctions.h"
 #include "sqldata/ScriptFile.h"
+#include "tests/server/CallOutcome.h"
 #include "textorder/TextOrder.h"
 #include "wire/ResultSet.h"
 
@@ -157,7 +158,7 @@ QString TestTsqlLayer::text(const SqlResult &rows)
 
 QString TestTsqlLayer::query(const QString &tsql)
 {
-    return text(m_engine->run(tsql).rows);
+    return test::resultOr(QStringLiteral("(failed)"), [&] { return text(m_engine->run(tsql).rows); });
 }
 
 // A token is a keyword exactly when Qt's comparison without regard to case says so, whatever
@@ -607,11 +608,7 @@ void TestTsqlLayer::statements()
 {
     QFETCH(QString, tsql);
     QFETCH(QString, expected);
-    try {
-        QCOMPARE(query(tsql), expected);
-    } catch (const SqlError &e) {
-        QFAIL(qPrintable(e.fullText()));
-    }
+    QCOMPARE(query(tsql), expected);
 }
 
 void TestTsqlLayer::failures_data()

@@ -75,6 +75,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<SocketConnection> connect(const test::ServerProcess &server);
+    // A till on SetA of the server, which has posted its first five bills.
+    std::unique_ptr<SocketConnection> tillOnSetA();
     // Posts bills one request each; every one the server answered is acknowledged. A refusal
     // fails the case.
     void post(SocketConnection &c, int count);
@@ -109,6 +111,15 @@ std::unique_ptr<SocketConnection> TestSetFile::connect(const test::ServerProcess
     return c;
 }
 
+std::unique_ptr<SocketConnection> TestSetFile::tillOnSetA()
+{
+    auto till = connect(*m_server);
+    till->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
+    till->execute(QStringLiteral("UserQry"), QStringLiteral("create table bills (id integer primary key, amount int)"));
+    post(*till, 5);
+    return till;
+}
+
 void TestSetFile::post(SocketConnection &c, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -135,10 +146,7 @@ void TestSetFile::anotherProgramIsRefused()
 {
     QFETCH(QStringList, statements);
     QFETCH(bool, sessionLeft);
-    auto c = connect(*m_server);
-    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
-    c->execute(QStringLiteral("UserQry"), QStringLiteral("create table bills (id integer primary key, amount int)"));
-    post(*c, 5);
+    auto c = tillOnSetA();
     for (const QString &statement : statements) {
         if (statement.startsWith(QLatin1String("select")))
             c->query(QStringLiteral("UserQry"), statement);
@@ -179,10 +187,7 @@ void TestSetFile::secondServerUnderAnotherName()
     QFETCH(bool, hardLink);
     QFETCH(bool, firstLeft);
     QFETCH(QString, refusal);
-    auto c = connect(*m_server);
-    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
-    c->execute(QStringLiteral("UserQry"), QStringLiteral("create table bills (id integer primary key, amount int)"));
-    post(*c, 5);
+    auto c = tillOnSetA();
     if (firstLeft)
         c->execute(QStringLiteral("UserQry"), QStringLiteral("Use master"));
 
@@ -244,10 +249,7 @@ void TestSetFile::heldFileUnderABackupName()
     QFETCH(QString, linked);
     QFETCH(QString, action);
     QFETCH(bool, administrator);
-    auto till = connect(*m_server);
-    till->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
-    till->execute(QStringLiteral("UserQry"), QStringLiteral("create table bills (id integer primary key, amount int)"));
-    post(*till, 5);
+    auto till = tillOnSetA();
     m_home->addEmptyDatabase(QStringLiteral("SetB"));
     auto setB = connect(*m_server);
     setB->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetB"));

@@ -2,6 +2,7 @@
 #include "data/DataError.h"
 #include "passwordhash/PasswordHash.h"
 #include "app/StructureUpgrade.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -160,5 +161,5 @@ void TestAccountSet::failedBatchesAreReported()
     QVERIFY_THROWS_EXCEPTION(DataError, StructureUpgrade(set.connection()).run(QStringLiteral("/nonexistent/UpdateDrugDB.Dat")));
 }
 
-QTEST_GUILESS_MAIN(TestAccountSet)
+QWN_TEST_GUILESS_MAIN(TestAccountSet)
 #include "tst_accountset.moc"

@@ -7,6 +7,7 @@
 #include "app/DatabaseMaintenance.h"
 #include "common/IniFile.h"
 #include "passwordhash/PasswordHash.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,5 +211,5 @@ void TestAccountSetAdmin::purgeOfOldSalesLines()
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from OperLog where Memo like '%【Alt+Ctl-X,<确定>】!'")), 1);
 }
 
-QTEST_GUILESS_MAIN(TestAccountSetAdmin)
+QWN_TEST_GUILESS_MAIN(TestAccountSetAdmin)
 #include "tst_accountsetadmin.moc"

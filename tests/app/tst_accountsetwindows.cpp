@@ -14,6 +14,7 @@
 #include "app/TfrmMain.h"
 #include "app/Tfrmlogin.h"
 #include "app/Tfrmlogin0.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -802,5 +803,5 @@ void TestAccountSetWindows::hiddenPurge()
     QCOMPARE(scalar(m, QStringLiteral("select count(*) from OperLog where Memo like '%【Alt+Ctl-X,<确定>】!'")), 1);
 }
 
-QTEST_MAIN(TestAccountSetWindows)
+QWN_TEST_MAIN(TestAccountSetWindows)
 #include "tst_accountsetwindows.moc"

@@ -3,6 +3,7 @@
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -450,5 +451,5 @@ void TestDataMaintenance::aStoppedReplacementChangesNothing()
     QCOMPARE(count(c, QStringLiteral("select count(*) from DrugInfo where DrugName like '%#'")), 0);
 }
 
-QTEST_GUILESS_MAIN(TestDataMaintenance)
+QWN_TEST_GUILESS_MAIN(TestDataMaintenance)
 #include "tst_datamaintenance.moc"

@@ -16,6 +16,7 @@
 #include "tests/support/widgets/CredentialsAnswerer.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -379,5 +380,5 @@ void TestDataMaintenanceWindow::escStopsTheReplacement()
     QCOMPARE(m_messages->shown().size(), 1);
 }
 
-QTEST_MAIN(TestDataMaintenanceWindow)
+QWN_TEST_MAIN(TestDataMaintenanceWindow)
 #include "tst_datamaintenancewindow.moc"

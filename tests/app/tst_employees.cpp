@@ -17,6 +17,7 @@
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
 #include "tests/sheet/SheetConsumers.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -585,5 +586,5 @@ void TestEmployees::dateCellsOfASheet()
         QCOMPARE(dates.value(0, c).toString(), stored);
 }
 
-QTEST_MAIN(TestEmployees)
+QWN_TEST_MAIN(TestEmployees)
 #include "tst_employees.moc"

@@ -8,6 +8,7 @@
 #include "tests/app/TestUsers.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFile>
 #include <QTest>
@@ -364,5 +365,5 @@ void TestLoginChecks::exitBackupFolder()
     QCOMPARE(refusal.isEmpty(), setTo.has_value());
 }
 
-QTEST_MAIN(TestLoginChecks)
+QWN_TEST_MAIN(TestLoginChecks)
 #include "tst_loginchecks.moc"

@@ -14,6 +14,7 @@
 #include "app/WindowArrangement.h"
 #include "common/CredentialCheck.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -897,5 +898,5 @@ void TestMainWindow::windowArrangementsAndKeys()
     QVERIFY(!area->subWindowList().contains(next));
 }
 
-QTEST_MAIN(TestMainWindow)
+QWN_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -12,6 +12,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -301,5 +302,5 @@ void TestNoticeBoard::today()
     QCOMPARE(m_messages->texts(), messages);
 }
 
-QTEST_MAIN(TestNoticeBoard)
+QWN_TEST_MAIN(TestNoticeBoard)
 #include "tst_noticeboard.moc"

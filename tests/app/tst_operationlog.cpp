@@ -3,6 +3,7 @@
 #include "data/Field.h"
 #include "common/OperationLog.h"
 #include "app/admin/OperationLogList.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -57,5 +58,5 @@ void TestOperationLog::clearingLeavesTheClearingRow()
     QVERIFY(list.fieldByName(QStringLiteral("Memo")).asString().endsWith(QStringLiteral("★★★清除了日志文件,可能是为掩盖罪行★★★")));
 }
 
-QTEST_GUILESS_MAIN(TestOperationLog)
+QWN_TEST_GUILESS_MAIN(TestOperationLog)
 #include "tst_operationlog.moc"

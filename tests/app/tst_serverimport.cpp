@@ -18,6 +18,7 @@
 #include "tests/support/widgets/CredentialsAnswerer.h"
 #include "wire/Frame.h"
 #include "wire/Transfer.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -598,5 +599,5 @@ void TestServerImport::peerOfTheOldProtocolIsRefused()
     QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
 }
 
-QTEST_MAIN(TestServerImport)
+QWN_TEST_MAIN(TestServerImport)
 #include "tst_serverimport.moc"

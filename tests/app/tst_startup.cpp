@@ -7,6 +7,7 @@
 #include "common/WorkstationSettings.h"
 #include "app/ApplicationLook.h"
 #include "app/SettingsFileCheck.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -239,5 +240,5 @@ void TestStartup::lookOfTheProgram()
     QCOMPARE(rowTexts(QStringLiteral("sub")).value(0), QString());
 }
 
-QTEST_MAIN(TestStartup)
+QWN_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

@@ -6,6 +6,7 @@
 #include "common/WorkstationCodes.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -409,5 +410,5 @@ void TestUserAdministration::systemPasswordForThePurge()
     }
 }
 
-QTEST_GUILESS_MAIN(TestUserAdministration)
+QWN_TEST_GUILESS_MAIN(TestUserAdministration)
 #include "tst_useradministration.moc"

@@ -3,6 +3,7 @@
 #include "app/windows/MenuItemTable.h"
 #include "app/windows/ShellWindowRegistry.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -109,5 +110,5 @@ void TestWindowTables::everyCommandOpensARegisteredWindow()
     }
 }
 
-QTEST_MAIN(TestWindowTables)
+QWN_TEST_MAIN(TestWindowTables)
 #include "tst_windowtables.moc"

@@ -4,6 +4,7 @@
 #include "common/OperationLog.h"
 #include "passwordhash/PasswordHash.h"
 #include "common/ServerTime.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -129,5 +130,5 @@ void TestAccountSetRoutines::moduleRights()
     QCOMPARE(getFormRights(c, QStringLiteral("C01"), QStringLiteral("库存查询")), expected);
 }
 
-QTEST_GUILESS_MAIN(TestAccountSetRoutines)
+QWN_TEST_GUILESS_MAIN(TestAccountSetRoutines)
 #include "tst_accountsetroutines.moc"

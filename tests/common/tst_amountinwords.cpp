@@ -1,4 +1,5 @@
 #include "common/AmountInWords.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -99,5 +100,5 @@ void TestAmountInWords::everyUnit()
     QCOMPARE(rmbAmountInWords(text), expected);
 }
 
-QTEST_GUILESS_MAIN(TestAmountInWords)
+QWN_TEST_GUILESS_MAIN(TestAmountInWords)
 #include "tst_amountinwords.moc"

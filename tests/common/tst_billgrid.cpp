@@ -7,6 +7,7 @@
 #include "tests/support/TestAppPath.h"
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -303,5 +304,5 @@ private:
     std::unique_ptr<TestAppPath> m_home;
 };
 
-QTEST_MAIN(TestBillGrid)
+QWN_TEST_MAIN(TestBillGrid)
 #include "tst_billgrid.moc"

@@ -1,6 +1,7 @@
 #include "common/BillNumber.h"
 #include "data/DataError.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QSet>
 #include <QThread>
@@ -107,5 +108,5 @@ void TestBillNumbers::registerRefusesADuplicate()
     QVERIFY_THROWS_EXCEPTION(DataError, c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into BillNumbers (BillNo) values ('cr20261212101010a1 ')")));
 }
 
-QTEST_GUILESS_MAIN(TestBillNumbers)
+QWN_TEST_GUILESS_MAIN(TestBillNumbers)
 #include "tst_billnumbers.moc"

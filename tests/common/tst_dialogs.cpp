@@ -13,6 +13,7 @@
 #include "common/widgets/TfrmConfiginfo.h"
 #include "common/widgets/TfrmInputDlg.h"
 #include "common/widgets/TfrmWaitForm.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -357,5 +358,5 @@ void TestDialogs::backupDialogsOfARemoteServer()
     QCOMPARE(askBackupOpenName(nullptr, c, QStringLiteral(".bak")), QString());
 }
 
-QTEST_MAIN(TestDialogs)
+QWN_TEST_MAIN(TestDialogs)
 #include "tst_dialogs.moc"

@@ -4,6 +4,7 @@
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/ZipArchive.h"
 #include "tests/sheet/SheetConsumers.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,5 +169,5 @@ void TestExportDataSet::unwritableFile()
     QVERIFY(!QFile::exists(path));
 }
 
-QTEST_MAIN(TestExportDataSet)
+QWN_TEST_MAIN(TestExportDataSet)
 #include "tst_exportdataset.moc"

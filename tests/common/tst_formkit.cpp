@@ -1,5 +1,6 @@
 #include "common/widgets/FormKit.h"
 #include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -133,5 +134,5 @@ void TestFormKit::entryFieldsColourAndEnter()
     QCOMPARE(outside->palette().color(QPalette::Base), normal);
 }
 
-QTEST_MAIN(TestFormKit)
+QWN_TEST_MAIN(TestFormKit)
 #include "tst_formkit.moc"

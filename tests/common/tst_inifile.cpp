@@ -3,6 +3,7 @@
 #include "common/IniFile.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -197,5 +198,5 @@ void TestIniFile::dataWorkIni()
     QVERIFY(!QFile::exists(iniFileName()));
 }
 
-QTEST_GUILESS_MAIN(TestIniFile)
+QWN_TEST_GUILESS_MAIN(TestIniFile)
 #include "tst_inifile.moc"

@@ -2,6 +2,7 @@
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <functional>
 #include <memory>
@@ -241,5 +242,5 @@ void TestLookupLists::opensALookUpBoxListByPinyin()
                             QStringLiteral("5|LS|李思"), QStringLiteral("1|ZS|张三")}));
 }
 
-QTEST_GUILESS_MAIN(TestLookupLists)
+QWN_TEST_GUILESS_MAIN(TestLookupLists)
 #include "tst_lookuplists.moc"

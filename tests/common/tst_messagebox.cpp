@@ -3,6 +3,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "common/widgets/MessageDialogs.h"
 #include "common/widgets/TMsgShowFrm.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -259,5 +260,5 @@ void TestMessageBox::scriptedAnswerer()
     QCOMPARE(answers.last().request.icon, MessageIcon::Question);
 }
 
-QTEST_MAIN(TestMessageBox)
+QWN_TEST_MAIN(TestMessageBox)
 #include "tst_messagebox.moc"

@@ -1,5 +1,6 @@
 #include "money/Money.h"
 #include "data/Sql.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -121,5 +122,5 @@ void TestMoney::lineSum()
     QCOMPARE(QString::number(money::lineSum(value), 'g', 15), sum);
 }
 
-QTEST_GUILESS_MAIN(TestMoney)
+QWN_TEST_GUILESS_MAIN(TestMoney)
 #include "tst_money.moc"

@@ -3,6 +3,7 @@
 #include "platform/grid/DataGrid.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "common/widgets/TfrmForm01.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -317,5 +318,5 @@ void TestPickList::gridSetUp()
              QStringLiteral("510000"));
 }
 
-QTEST_MAIN(TestPickList)
+QWN_TEST_MAIN(TestPickList)
 #include "tst_picklist.moc"

@@ -1,5 +1,6 @@
 #include "tests/support/GbDecoding.h"
 #include "common/Pinyin.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -104,5 +105,5 @@ void TestPinyin::everyRangeBothSides()
         QCOMPARE(pinyinInitials(character(5601)), after); // area 55 ends at 89; 56 is the second level
 }
 
-QTEST_GUILESS_MAIN(TestPinyin)
+QWN_TEST_GUILESS_MAIN(TestPinyin)
 #include "tst_pinyin.moc"

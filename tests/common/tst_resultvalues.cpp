@@ -1,5 +1,6 @@
 #include "common/ResultValues.h"
 #include "wire/ResultSet.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -70,5 +71,5 @@ void TestResultValues::resultReaders()
     QCOMPARE(resultText(rows, 0, "Value"), QString());
 }
 
-QTEST_GUILESS_MAIN(TestResultValues)
+QWN_TEST_GUILESS_MAIN(TestResultValues)
 #include "tst_resultvalues.moc"

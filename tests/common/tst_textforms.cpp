@@ -2,6 +2,7 @@
 #include "common/OperationLog.h"
 #include "common/ServerTime.h"
 #include "common/TextForms.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -192,5 +193,5 @@ void TestTextForms::operationLogStatement()
              QStringLiteral("insert into OperLog (ADate,UserName,Memo) Values('2004-03-05','张三','2004-03-05登入系统!')"));
 }
 
-QTEST_GUILESS_MAIN(TestTextForms)
+QWN_TEST_GUILESS_MAIN(TestTextForms)
 #include "tst_textforms.moc"

@@ -4,6 +4,7 @@
 #include "data/SocketConnection.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -420,5 +421,5 @@ void TestClientDataSet::firstRowsOfAnAnswerThatFails()
     QCOMPARE(m_connection->query(QStringLiteral("UserQry"), QStringLiteral("select count(*) from d")).value(0, 0).toInt(), 254);
 }
 
-QTEST_GUILESS_MAIN(TestClientDataSet)
+QWN_TEST_GUILESS_MAIN(TestClientDataSet)
 #include "tst_clientdataset.moc"

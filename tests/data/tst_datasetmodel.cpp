@@ -1,6 +1,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetModel.h"
 #include "tests/data/DrugPacket.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -114,5 +115,5 @@ void TestDataSetModel::followsOpenAndClose()
     QCOMPARE(m_model->rowCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestDataSetModel)
+QWN_TEST_GUILESS_MAIN(TestDataSetModel)
 #include "tst_datasetmodel.moc"

@@ -1,6 +1,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "tests/data/DrugPacket.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -289,5 +290,5 @@ void TestDataSetView::sumOverTheRowsShown()
     QVERIFY_THROWS_EXCEPTION(DataError, m_dataSet->sum(QStringLiteral("DrugNo"))); // texts that are no numbers
 }
 
-QTEST_GUILESS_MAIN(TestDataSetView)
+QWN_TEST_GUILESS_MAIN(TestDataSetView)
 #include "tst_datasetview.moc"

@@ -1,6 +1,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -329,5 +330,5 @@ void TestFieldValue::writing()
     QCOMPARE(f.asString(), text);
 }
 
-QTEST_GUILESS_MAIN(TestFieldValue)
+QWN_TEST_GUILESS_MAIN(TestFieldValue)
 #include "tst_fieldvalue.moc"

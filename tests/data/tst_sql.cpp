@@ -1,5 +1,6 @@
 #include "data/Sql.h"
 #include "data/DataError.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -265,5 +266,5 @@ void TestSql::typedConditionsThatAreNoExpressionAreRefused()
     }
 }
 
-QTEST_GUILESS_MAIN(TestSql)
+QWN_TEST_GUILESS_MAIN(TestSql)
 #include "tst_sql.moc"

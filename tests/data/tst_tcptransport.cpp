@@ -2,6 +2,7 @@
 #include "wire/Frame.h"
 #include "wire/Message.h"
 #include "data/TcpTransport.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -227,5 +228,5 @@ void TestTcpTransport::answersInPieces()
     QVERIFY(second);
 }
 
-QTEST_GUILESS_MAIN(TestTcpTransport)
+QWN_TEST_GUILESS_MAIN(TestTcpTransport)
 #include "tst_tcptransport.moc"

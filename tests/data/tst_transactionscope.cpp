@@ -6,6 +6,7 @@
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -128,5 +129,5 @@ void TestTransactionScope::noMessageWhileOpen()
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("保存吗？")});
 }
 
-QTEST_GUILESS_MAIN(TestTransactionScope)
+QWN_TEST_GUILESS_MAIN(TestTransactionScope)
 #include "tst_transactionscope.moc"

@@ -15,6 +15,7 @@
 #include "tests/sheet/SheetConsumers.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/UserHome.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -887,5 +888,5 @@ void TestDataGrid::printToAFile()
     }
 }
 
-QTEST_MAIN(TestDataGrid)
+QWN_TEST_MAIN(TestDataGrid)
 #include "tst_datagrid.moc"

@@ -1,4 +1,5 @@
 #include "platform/grid/DisplayFormat.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -62,5 +63,5 @@ void TestDisplayFormat::apply()
     QCOMPARE(DisplayFormat::apply(format, value, FieldKind(kind)), text);
 }
 
-QTEST_GUILESS_MAIN(TestDisplayFormat)
+QWN_TEST_GUILESS_MAIN(TestDisplayFormat)
 #include "tst_displayformat.moc"

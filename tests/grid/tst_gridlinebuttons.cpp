@@ -1,6 +1,7 @@
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridLineButtons.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -89,5 +90,5 @@ void TestGridLineButtons::emptyAndNarrow()
     QVERIFY(g.buttons->isVisible());
 }
 
-QTEST_MAIN(TestGridLineButtons)
+QWN_TEST_MAIN(TestGridLineButtons)
 #include "tst_gridlinebuttons.moc"

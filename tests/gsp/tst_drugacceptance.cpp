@@ -1,6 +1,7 @@
 #include "data/SocketConnection.h"
 #include "gsp/DrugAcceptance.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -211,5 +212,5 @@ void TestDrugAcceptance::maintainEveryBatch()
                           QStringLiteral("3|系统管理员|2026-05-04|合格|")}));
 }
 
-QTEST_GUILESS_MAIN(TestDrugAcceptance)
+QWN_TEST_GUILESS_MAIN(TestDrugAcceptance)
 #include "tst_drugacceptance.moc"

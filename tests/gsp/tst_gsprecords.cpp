@@ -6,6 +6,7 @@
 #include "gsp/RunCheckSheet.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -335,5 +336,5 @@ void TestGspRecords::ledgerBoundsAndConditions()
     QCOMPARE(rows(sql), found);
 }
 
-QTEST_GUILESS_MAIN(TestGspRecords)
+QWN_TEST_GUILESS_MAIN(TestGspRecords)
 #include "tst_gsprecords.moc"

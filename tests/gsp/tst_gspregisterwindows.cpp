@@ -17,6 +17,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -608,5 +609,5 @@ void TestGspRegisterWindows::ledgerSubCategoriesOfThePickedCategory()
     QCOMPARE(listed, filed);
 }
 
-QTEST_MAIN(TestGspRegisterWindows)
+QWN_TEST_MAIN(TestGspRegisterWindows)
 #include "tst_gspregisterwindows.moc"

@@ -10,6 +10,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/gsp/RegisterSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -409,5 +410,5 @@ void TestGspWindows::seasonTableAndItsPrints()
     QCOMPARE(m_messages->texts().size(), 1);
 }
 
-QTEST_MAIN(TestGspWindows)
+QWN_TEST_MAIN(TestGspWindows)
 #include "tst_gspwindows.moc"

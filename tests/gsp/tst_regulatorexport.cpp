@@ -5,6 +5,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -410,5 +411,5 @@ void TestRegulatorExport::badCharactersAreDroppedNotFatal()
     QCOMPARE(doctors, QStringList{written});
 }
 
-QTEST_GUILESS_MAIN(TestRegulatorExport)
+QWN_TEST_GUILESS_MAIN(TestRegulatorExport)
 #include "tst_regulatorexport.moc"

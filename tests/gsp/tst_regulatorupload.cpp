@@ -4,6 +4,7 @@
 #include "gsp/RegulatorUpload.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -179,5 +180,5 @@ void TestRegulatorUpload::enterpriseCode()
     QCOMPARE(upload.enterpriseCode(), u"QY9"_s);
 }
 
-QTEST_MAIN(TestRegulatorUpload)
+QWN_TEST_MAIN(TestRegulatorUpload)
 #include "tst_regulatorupload.moc"

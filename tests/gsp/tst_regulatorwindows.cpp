@@ -11,6 +11,7 @@
 #include "tests/support/TestUsers.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -327,5 +328,5 @@ void TestRegulatorWindows::onlyAnAdministratorClearsTheLog()
     QCOMPARE(rows(u"select count(*) from OperLog where Memo like '%★★★清除了数据上报生成日志★★★'"_s), QStringList{u"1"_s});
 }
 
-QTEST_MAIN(TestRegulatorWindows)
+QWN_TEST_MAIN(TestRegulatorWindows)
 #include "tst_regulatorwindows.moc"

@@ -6,6 +6,7 @@
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -243,5 +244,5 @@ void TestSeasonCheck::badStartingMonth()
     QVERIFY(!table.active());
 }
 
-QTEST_GUILESS_MAIN(TestSeasonCheck)
+QWN_TEST_GUILESS_MAIN(TestSeasonCheck)
 #include "tst_seasoncheck.moc"

@@ -4,6 +4,7 @@
 #include "gsp/StockRegister.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -234,5 +235,5 @@ void TestStockRegister::clearTakesExactlyTheQuerysRecords()
     QCOMPARE(rows(u"select count(*) from Stock where yhflag=1"_s), QStringList{u"3"_s});
 }
 
-QTEST_GUILESS_MAIN(TestStockRegister)
+QWN_TEST_GUILESS_MAIN(TestStockRegister)
 #include "tst_stockregister.moc"

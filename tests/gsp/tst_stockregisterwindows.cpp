@@ -12,6 +12,7 @@
 #include "tests/support/TestUsers.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/CredentialsAnswerer.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -338,5 +339,5 @@ void TestStockRegisterWindows::exportIsForAdministrators()
     QCOMPARE(m_messages->texts(), (QStringList{u"对不起！权限不够，不能执行本操作"_s, u"对不起！权限不够，不能执行本操作"_s}));
 }
 
-QTEST_MAIN(TestStockRegisterWindows)
+QWN_TEST_MAIN(TestStockRegisterWindows)
 #include "tst_stockregisterwindows.moc"

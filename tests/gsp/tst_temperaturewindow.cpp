@@ -9,6 +9,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/gsp/RegisterSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -320,5 +321,5 @@ void TestTemperatureWindow::aMissingTemplateIsSaid()
     QVERIFY(m_area->subWindowList().isEmpty());
 }
 
-QTEST_MAIN(TestTemperatureWindow)
+QWN_TEST_MAIN(TestTemperatureWindow)
 #include "tst_temperaturewindow.moc"

@@ -10,6 +10,7 @@
 #include "selling/WholesaleCashSale.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -338,5 +339,5 @@ void TestBatchWithdrawal::aBatchNoLongerInStockIsRefused()
     QCOMPARE(written(), before);
 }
 
-QTEST_GUILESS_MAIN(TestBatchWithdrawal)
+QWN_TEST_GUILESS_MAIN(TestBatchWithdrawal)
 #include "tst_batchwithdrawal.moc"

@@ -16,6 +16,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/widgets/Controls.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -563,5 +564,5 @@ void TestCountEntryWindows::withoutStockTakeNothingCanBeDone()
     QVERIFY(!window.isVisible());
 }
 
-QTEST_MAIN(TestCountEntryWindows)
+QWN_TEST_MAIN(TestCountEntryWindows)
 #include "tst_countentrywindows.moc"

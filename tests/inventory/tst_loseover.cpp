@@ -4,6 +4,7 @@
 #include "inventory/LoseOver.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -375,5 +376,5 @@ void TestLoseOver::periodTakesItsFirstAndLastSecond()
              -2.0);
 }
 
-QTEST_GUILESS_MAIN(TestLoseOver)
+QWN_TEST_GUILESS_MAIN(TestLoseOver)
 #include "tst_loseover.moc"

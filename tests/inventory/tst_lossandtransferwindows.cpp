@@ -10,6 +10,7 @@
 #include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -480,5 +481,5 @@ void TestLossAndTransferWindows::withheldTabsAreHidden()
     QCOMPARE(pages->isTabVisible(1), queryTab);
 }
 
-QTEST_MAIN(TestLossAndTransferWindows)
+QWN_TEST_MAIN(TestLossAndTransferWindows)
 #include "tst_lossandtransferwindows.moc"

@@ -13,6 +13,7 @@
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -439,5 +440,5 @@ void TestOutStockCellWindow::closingQuestion()
     QCOMPARE(int(scalar(QStringLiteral("select count(distinct OutStock_ID) from OutStockCaoGao"))), drafts);
 }
 
-QTEST_MAIN(TestOutStockCellWindow)
+QWN_TEST_MAIN(TestOutStockCellWindow)
 #include "tst_outstockcellwindow.moc"

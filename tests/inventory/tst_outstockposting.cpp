@@ -4,6 +4,7 @@
 #include "inventory/OutStockRecords.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -367,5 +368,5 @@ void TestOutStockPosting::recordFilters()
     QCOMPARE(listed(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestOutStockPosting)
+QWN_TEST_GUILESS_MAIN(TestOutStockPosting)
 #include "tst_outstockposting.moc"

@@ -16,6 +16,7 @@
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/ModalCloser.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -284,5 +285,5 @@ void TestOutStockRecordsWindow::listReportWithoutItsTemplateSaysSo()
     QCOMPARE(m_messages->shown().size(), 1);
 }
 
-QTEST_MAIN(TestOutStockRecordsWindow)
+QWN_TEST_MAIN(TestOutStockRecordsWindow)
 #include "tst_outstockrecordswindow.moc"

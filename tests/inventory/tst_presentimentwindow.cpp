@@ -9,6 +9,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/widgets/Controls.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QDir>
@@ -170,5 +171,5 @@ void TestPresentimentWindow::lowStockPrintServesBothChecks()
     QVERIFY(m_messages->shown().isEmpty());
 }
 
-QTEST_MAIN(TestPresentimentWindow)
+QWN_TEST_MAIN(TestPresentimentWindow)
 #include "tst_presentimentwindow.moc"

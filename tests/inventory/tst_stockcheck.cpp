@@ -5,6 +5,7 @@
 #include "tests/support/QueryRows.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -334,5 +335,5 @@ void TestStockCheck::proceduresRefuseBadDates()
     }
 }
 
-QTEST_GUILESS_MAIN(TestStockCheck)
+QWN_TEST_GUILESS_MAIN(TestStockCheck)
 #include "tst_stockcheck.moc"

@@ -12,6 +12,7 @@
 #include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/widgets/Controls.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -295,5 +296,5 @@ void TestStockCheckWindow::periodSheetFollowsWholeDays()
     QVERIFY(window->periodList()->commandText().startsWith(QStringLiteral("Exec sp_StockCheck2 '")));
 }
 
-QTEST_MAIN(TestStockCheckWindow)
+QWN_TEST_MAIN(TestStockCheckWindow)
 #include "tst_stockcheckwindow.moc"

@@ -3,6 +3,7 @@
 #include "inventory/StockList.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -376,5 +377,5 @@ void TestStockList::aFailedSaveLeavesNoLogRow()
     QCOMPARE(rows(QStringLiteral("select PasselNO from Stock where Stock_ID=1")), list("P1"));
 }
 
-QTEST_GUILESS_MAIN(TestStockList)
+QWN_TEST_GUILESS_MAIN(TestStockList)
 #include "tst_stocklist.moc"

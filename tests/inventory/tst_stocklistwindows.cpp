@@ -10,6 +10,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -366,5 +367,5 @@ void TestStockListWindows::changeLogFiltersByTheChosenUser()
     QCOMPARE(window->findChild<DataGrid *>(QStringLiteral("DBGridEh1"))->model()->rowCount(), 1);
 }
 
-QTEST_MAIN(TestStockListWindows)
+QWN_TEST_MAIN(TestStockListWindows)
 #include "tst_stocklistwindows.moc"

@@ -1,6 +1,7 @@
 #include "inventory/StockTake.h"
 #include "tests/support/AccountSetFixture.h"
 #include "data/DataError.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDate>
 #include <QTest>
@@ -522,5 +523,5 @@ void TestStockTake::merge()
     QCOMPARE(scalar(QStringLiteral("select count(*) from saveStock_temp where CabinetName='B'")).toInt(), temporary.isNull() ? 0 : 1);
 }
 
-QTEST_GUILESS_MAIN(TestStockTake)
+QWN_TEST_GUILESS_MAIN(TestStockTake)
 #include "tst_stocktake.moc"

@@ -5,6 +5,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDate>
 #include <QFile>
@@ -131,5 +132,5 @@ void TestStockTakeScenario::stockInSaleCountAndPosting()
     QCOMPARE(scalar(tcp, QStringLiteral("select flag from saveStock_Rec where AutoID=%1").arg(record)), 0.0);
 }
 
-QTEST_GUILESS_MAIN(TestStockTakeScenario)
+QWN_TEST_GUILESS_MAIN(TestStockTakeScenario)
 #include "tst_stocktakescenario.moc"

@@ -7,6 +7,7 @@
 #include "platform/grid/DataGrid.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -199,5 +200,5 @@ void TestStockTakeWindows::restoringNeedsItsRight()
     QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("ToolButton1"))->isEnabled(), restorable);
 }
 
-QTEST_MAIN(TestStockTakeWindows)
+QWN_TEST_MAIN(TestStockTakeWindows)
 #include "tst_stocktakewindows.moc"

@@ -4,6 +4,7 @@
 #include "inventory/StockTransfer.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -493,5 +494,5 @@ void TestStockTransfer::stockListsFirstExpiringFirst()
     QCOMPARE(order, (QList<int>{94, 93, 92, 91}));
 }
 
-QTEST_GUILESS_MAIN(TestStockTransfer)
+QWN_TEST_GUILESS_MAIN(TestStockTransfer)
 #include "tst_stocktransfer.moc"

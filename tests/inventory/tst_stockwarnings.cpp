@@ -5,6 +5,7 @@
 #include "tests/support/QueryRows.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -273,5 +274,5 @@ void TestStockWarnings::nearExpiryAtItsEdges()
     QCOMPARE(found, listed);
 }
 
-QTEST_GUILESS_MAIN(TestStockWarnings)
+QWN_TEST_GUILESS_MAIN(TestStockWarnings)
 #include "tst_stockwarnings.moc"

@@ -1,5 +1,6 @@
 #include "tests/support/AccountSetFixture.h"
 #include "common/login/DatabaseOptions.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -92,5 +93,5 @@ void TestDatabaseOptions::options()
         QCOMPARE(state.gLevelDigits2, rule.at(1).digitValue());
 }
 
-QTEST_GUILESS_MAIN(TestDatabaseOptions)
+QWN_TEST_GUILESS_MAIN(TestDatabaseOptions)
 #include "tst_databaseoptions.moc"

@@ -1,5 +1,6 @@
 #include "passwordhash/PasswordHash.h"
 #include "common/login/RightsCodec.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -80,5 +81,5 @@ void TestLogin::eachHashHasItsOwnSalt()
     QVERIFY(!PasswordHash::verify(QString(), QString()));
 }
 
-QTEST_GUILESS_MAIN(TestLogin)
+QWN_TEST_GUILESS_MAIN(TestLogin)
 #include "tst_login.moc"

@@ -11,6 +11,7 @@
 #include "masterdata/TfrmBasicInfoType.h"
 #include "platform/grid/DataGrid.h"
 #include "wire/ResultSet.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -452,5 +453,5 @@ void TestBasicInfoTypeWindow::nodeDialog()
     QCOMPARE(w.column(QStringLiteral("select count(*) from wpflset")), texts({"2"}));
 }
 
-QTEST_MAIN(TestBasicInfoTypeWindow)
+QWN_TEST_MAIN(TestBasicInfoTypeWindow)
 #include "tst_basicinfotypewindow.moc"

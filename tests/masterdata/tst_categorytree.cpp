@@ -3,6 +3,7 @@
 #include "masterdata/CategoryTree.h"
 #include "masterdata/CategoryTreeEditor.h"
 #include "wire/ResultSet.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -295,5 +296,5 @@ void TestCategoryTree::renumberingCarriesTheSubtree()
     QCOMPARE(drug.value(0, 0).toString() + QLatin1Char('|') + drug.value(0, 1).toString(), QStringLiteral("000010000100001|0000100001"));
 }
 
-QTEST_GUILESS_MAIN(TestCategoryTree)
+QWN_TEST_GUILESS_MAIN(TestCategoryTree)
 #include "tst_categorytree.moc"

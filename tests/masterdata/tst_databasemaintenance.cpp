@@ -7,6 +7,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFile>
 #include <QTest>
@@ -309,5 +310,5 @@ void TestDatabaseMaintenance::drugPriceRepairStopsBetweenGroups()
              (QStringList{QStringLiteral("1|22"), QStringLiteral("2|99"), QStringLiteral("3|99")}));
 }
 
-QTEST_GUILESS_MAIN(TestDatabaseMaintenance)
+QWN_TEST_GUILESS_MAIN(TestDatabaseMaintenance)
 #include "tst_databasemaintenance.moc"

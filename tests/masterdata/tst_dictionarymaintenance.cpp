@@ -16,6 +16,7 @@
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/CredentialsAnswerer.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -338,5 +339,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDictionaryMaintenance)
+QWN_TEST_MAIN(TestDictionaryMaintenance)
 #include "tst_dictionarymaintenance.moc"

@@ -4,6 +4,7 @@
 #include "masterdata/DrugCategoryLevels.h"
 #include "masterdata/DrugVocabularies.h"
 #include "wire/ResultSet.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -302,5 +303,5 @@ void TestDrugCategories::smallLists()
     QCOMPARE(contents(), (QStringList{QStringLiteral("盒装|") + yes}));
 }
 
-QTEST_GUILESS_MAIN(TestDrugCategories)
+QWN_TEST_GUILESS_MAIN(TestDrugCategories)
 #include "tst_drugcategories.moc"

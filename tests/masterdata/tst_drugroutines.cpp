@@ -12,6 +12,7 @@
 #include "masterdata/DrugSaving.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -612,5 +613,5 @@ void TestDrugRoutines::pinyinBatchStopsAtARefusal()
     QCOMPARE(codesBeforeTheFailure, (QStringList{QStringLiteral("J"), QStringLiteral("OLD")}));
 }
 
-QTEST_GUILESS_MAIN(TestDrugRoutines)
+QWN_TEST_GUILESS_MAIN(TestDrugRoutines)
 #include "tst_drugroutines.moc"

@@ -20,6 +20,7 @@
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -937,5 +938,5 @@ void TestDrugWindows::openedFromAPicker()
     QCOMPARE(pickerList.recordCount(), 2);
 }
 
-QTEST_MAIN(TestDrugWindows)
+QWN_TEST_MAIN(TestDrugWindows)
 #include "tst_drugwindows.moc"

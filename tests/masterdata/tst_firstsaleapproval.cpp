@@ -5,6 +5,7 @@
 #include "masterdata/DrugPartUnits.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/TestUsers.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -290,5 +291,5 @@ private:
     std::unique_ptr<test::AccountSetFixture> m_set;
 };
 
-QTEST_GUILESS_MAIN(TestFirstSaleApproval)
+QWN_TEST_GUILESS_MAIN(TestFirstSaleApproval)
 #include "tst_firstsaleapproval.moc"

@@ -14,6 +14,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestUsers.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -247,5 +248,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFirstSaleApprovalWindow)
+QWN_TEST_MAIN(TestFirstSaleApprovalWindow)
 #include "tst_firstsaleapprovalwindow.moc"

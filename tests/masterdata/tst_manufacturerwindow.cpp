@@ -8,6 +8,7 @@
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -211,5 +212,5 @@ void TestManufacturerWindow::exportReadsBack()
     QCOMPARE(m_messages->last().text(), QStringLiteral("数据成功导出") + path + QStringLiteral(".xlsx"));
 }
 
-QTEST_MAIN(TestManufacturerWindow)
+QWN_TEST_MAIN(TestManufacturerWindow)
 #include "tst_manufacturerwindow.moc"

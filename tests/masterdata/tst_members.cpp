@@ -10,6 +10,7 @@
 #include "platform/sheet/TableExport.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/TypedSheetFile.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -579,5 +580,5 @@ void TestMembers::importRefusesCutCodes()
     QCOMPARE(members.join(QLatin1Char(',')), stored);
 }
 
-QTEST_MAIN(TestMembers)
+QWN_TEST_MAIN(TestMembers)
 #include "tst_members.moc"

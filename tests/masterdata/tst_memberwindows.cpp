@@ -25,6 +25,7 @@
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QProgressDialog>
 #include <QPushButton>
@@ -965,5 +966,5 @@ void TestMemberWindows::importAnswers()
     QVERIFY(!window->list()->active());
 }
 
-QTEST_MAIN(TestMemberWindows)
+QWN_TEST_MAIN(TestMemberWindows)
 #include "tst_memberwindows.moc"

@@ -8,6 +8,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -318,5 +319,5 @@ void TestParameterSettings::stockMovesIntoTheFirstWarehouse()
     QCOMPARE(rows(c, QStringLiteral("select * from Cabinet")), cabinets);
 }
 
-QTEST_GUILESS_MAIN(TestParameterSettings)
+QWN_TEST_GUILESS_MAIN(TestParameterSettings)
 #include "tst_parametersettings.moc"

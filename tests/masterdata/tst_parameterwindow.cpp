@@ -18,6 +18,7 @@
 #include "tests/support/widgets/CredentialsAnswerer.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -611,5 +612,5 @@ void TestParameterWindow::designerOpensOnATemplate()
     designer->close();
 }
 
-QTEST_MAIN(TestParameterWindow)
+QWN_TEST_MAIN(TestParameterWindow)
 #include "tst_parameterwindow.moc"

@@ -6,6 +6,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,5 +137,5 @@ void TestSeleTreeFl::nodeWithoutACodeEmptiesTheResults()
     QCOMPARE(texts(m_picker->picked()), QStringList{QStringLiteral("(nothing)")});
 }
 
-QTEST_MAIN(TestSeleTreeFl)
+QWN_TEST_MAIN(TestSeleTreeFl)
 #include "tst_seletreefl.moc"

@@ -1,6 +1,7 @@
 #include "data/ClientDataSet.h"
 #include "masterdata/SmallList.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -120,5 +121,5 @@ void TestSmallLists::quotesInNamesAreText()
     QCOMPARE(namesIn(set.connection(), list.table()), (QStringList{QStringLiteral("北京"), name}));
 }
 
-QTEST_GUILESS_MAIN(TestSmallLists)
+QWN_TEST_GUILESS_MAIN(TestSmallLists)
 #include "tst_smalllists.moc"

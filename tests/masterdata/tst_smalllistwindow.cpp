@@ -7,6 +7,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,5 +177,5 @@ void TestSmallListWindow::deleteAsksAndReloadsEitherWay()
     QCOMPARE(conclusions->grid()->model()->rowCount(), left.size());
 }
 
-QTEST_MAIN(TestSmallListWindow)
+QWN_TEST_MAIN(TestSmallListWindow)
 #include "tst_smalllistwindow.moc"

@@ -18,6 +18,7 @@
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -946,5 +947,5 @@ void TestStockPickerWindows::drugPickerEditorStandIn()
     QVERIFY(picker.isVisible());
 }
 
-QTEST_MAIN(TestStockPickerWindows)
+QWN_TEST_MAIN(TestStockPickerWindows)
 #include "tst_stockpickerwindows.moc"

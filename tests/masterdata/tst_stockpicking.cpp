@@ -4,6 +4,7 @@
 #include "data/ClientDataSet.h"
 #include "tests/masterdata/StockPickerFixture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDate>
 #include <QSet>
@@ -268,5 +269,5 @@ void TestStockPicking::batchListsFirstExpiringFirst()
     QCOMPARE(order.last(), 91);
 }
 
-QTEST_GUILESS_MAIN(TestStockPicking)
+QWN_TEST_GUILESS_MAIN(TestStockPicking)
 #include "tst_stockpicking.moc"

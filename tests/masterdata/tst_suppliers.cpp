@@ -5,6 +5,7 @@
 #include "masterdata/SupplierPayableText.h"
 #include "masterdata/SupplierSaving.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -407,5 +408,5 @@ void TestSuppliers::payableText()
     QCOMPARE(supplierPayableText(c, QStringLiteral("x' or '1'='1")), QStringLiteral("应付款:"));
 }
 
-QTEST_GUILESS_MAIN(TestSuppliers)
+QWN_TEST_GUILESS_MAIN(TestSuppliers)
 #include "tst_suppliers.moc"

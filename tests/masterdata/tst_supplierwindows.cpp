@@ -16,6 +16,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -527,5 +528,5 @@ void TestSupplierWindows::previewPrintsTheList()
     QVERIFY(text.contains(QStringLiteral("康德商贸")));
 }
 
-QTEST_MAIN(TestSupplierWindows)
+QWN_TEST_MAIN(TestSupplierWindows)
 #include "tst_supplierwindows.moc"

@@ -6,6 +6,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -138,5 +139,5 @@ void TestTypeSearch::closesOnlyThroughAChoiceOrCancel()
     QVERIFY(!m_picker->picked());
 }
 
-QTEST_MAIN(TestTypeSearch)
+QWN_TEST_MAIN(TestTypeSearch)
 #include "tst_typesearch.moc"

@@ -2,6 +2,7 @@
 #include "data/DataError.h"
 #include "masterdata/WarehouseList.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -196,5 +197,5 @@ void TestWarehouses::repairSetsNamesByKey()
     QVERIFY(orphan.isNull(0, 0));
 }
 
-QTEST_GUILESS_MAIN(TestWarehouses)
+QWN_TEST_GUILESS_MAIN(TestWarehouses)
 #include "tst_warehouses.moc"

@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -199,5 +200,5 @@ void TestWarehouseWindow::repairAsksFirst()
     QCOMPARE(w.rows(QStringLiteral("Select CabinetName from Stock order by Stock_ID")), names);
 }
 
-QTEST_MAIN(TestWarehouseWindow)
+QWN_TEST_MAIN(TestWarehouseWindow)
 #include "tst_warehousewindow.moc"

@@ -3,6 +3,7 @@
 #include "os/ShellOpen.h"
 #include "os/SingleInstance.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,5 +148,5 @@ void TestOsServices::openerTellsNothingOpenedFromAViewerClosed()
     QCOMPARE(notOpened, told ? 1 : 0);
 }
 
-QTEST_GUILESS_MAIN(TestOsServices)
+QWN_TEST_GUILESS_MAIN(TestOsServices)
 #include "tst_osservices.moc"

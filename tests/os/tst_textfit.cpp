@@ -1,5 +1,6 @@
 #include "os/PrintFont.h"
 #include "os/TextFit.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
@@ -78,5 +79,5 @@ void TestTextFit::fit()
     QVERIFY(fit.height >= fit.lines.size() * fit.size);
 }
 
-QTEST_MAIN(TestTextFit)
+QWN_TEST_MAIN(TestTextFit)
 #include "tst_textfit.moc"

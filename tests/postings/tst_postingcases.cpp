@@ -6,6 +6,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/RowsText.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -194,5 +195,5 @@ void TestPostingCases::postings()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n"))));
 }
 
-QTEST_GUILESS_MAIN(TestPostingCases)
+QWN_TEST_GUILESS_MAIN(TestPostingCases)
 #include "tst_postingcases.moc"

@@ -16,6 +16,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -322,5 +323,5 @@ void TestContractApproval::replayingAndResaving()
     QCOMPARE(listed(*window), QStringList{m_today}); // read again: still to approve
 }
 
-QTEST_MAIN(TestContractApproval)
+QWN_TEST_MAIN(TestContractApproval)
 #include "tst_contractapproval.moc"

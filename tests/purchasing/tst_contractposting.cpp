@@ -4,6 +4,7 @@
 #include "purchasing/ContractPosting.h"
 #include "purchasing/StockInPosting.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -347,5 +348,5 @@ void TestContractPosting::aFailedResaveLeavesTheContract()
     QCOMPARE(scalar(QStringLiteral("select RetailMoney from DrugInfo where Drug_ID=%1").arg(m_drug1)), 20.0);
 }
 
-QTEST_GUILESS_MAIN(TestContractPosting)
+QWN_TEST_GUILESS_MAIN(TestContractPosting)
 #include "tst_contractposting.moc"

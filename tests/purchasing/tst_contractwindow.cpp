@@ -14,6 +14,7 @@
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -379,5 +380,5 @@ void TestContractWindow::closingQuestion()
     QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoTemp_cght"))), answer == MsgNo ? 0 : 1);
 }
 
-QTEST_MAIN(TestContractWindow)
+QWN_TEST_MAIN(TestContractWindow)
 #include "tst_contractwindow.moc"

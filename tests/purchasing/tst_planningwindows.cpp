@@ -16,6 +16,7 @@
 #include "tests/support/widgets/ModalCloser.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -411,5 +412,5 @@ void TestPlanningWindows::aCategoryListsItsSubCategoriesByItsCode()
     QCOMPARE(subType->findText(u"感冒类"_s), -1);
 }
 
-QTEST_MAIN(TestPlanningWindows)
+QWN_TEST_MAIN(TestPlanningWindows)
 #include "tst_planningwindows.moc"

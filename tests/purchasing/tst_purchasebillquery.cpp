@@ -3,6 +3,7 @@
 #include "purchasing/PurchaseBillQuery.h"
 #include "tests/purchasing/PurchaseRecordShop.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -307,5 +308,5 @@ void TestPurchaseBillQuery::contractStatisticsSumTheAmountWithTaxPerDay()
              QStringList({u"华北医药|4|12|12"_s, u"康达医药|12|62.5|56"_s}));
 }
 
-QTEST_GUILESS_MAIN(TestPurchaseBillQuery)
+QWN_TEST_GUILESS_MAIN(TestPurchaseBillQuery)
 #include "tst_purchasebillquery.moc"

@@ -5,6 +5,7 @@
 #include "purchasing/StockInPosting.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,5 +190,5 @@ void TestPurchaseListPrint::longNamesPrintWhole()
     }
 }
 
-QTEST_MAIN(TestPurchaseListPrint)
+QWN_TEST_MAIN(TestPurchaseListPrint)
 #include "tst_purchaselistprint.moc"

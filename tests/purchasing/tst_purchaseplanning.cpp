@@ -5,6 +5,7 @@
 #include "purchasing/StockLimitPlan.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -509,5 +510,5 @@ void TestPurchasePlanning::priceComparison()
     QCOMPARE(rows(QStringLiteral("select count(*) from (") + ShortageGuide::catalogueSql(quote) + QStringLiteral(") L")), QStringList{u"0"_s});
 }
 
-QTEST_GUILESS_MAIN(TestPurchasePlanning)
+QWN_TEST_GUILESS_MAIN(TestPurchasePlanning)
 #include "tst_purchaseplanning.moc"

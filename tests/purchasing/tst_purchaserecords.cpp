@@ -6,6 +6,7 @@
 #include "purchasing/PurchaseRecordQuery.h"
 #include "tests/purchasing/PurchaseRecordShop.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFile>
 #include <QTest>
@@ -448,5 +449,5 @@ void TestPurchaseRecords::reconciliationPasswordFollowsTheSetting()
     QCOMPARE(reconciliationPassword(), QStringLiteral("Zq9"));
 }
 
-QTEST_GUILESS_MAIN(TestPurchaseRecords)
+QWN_TEST_GUILESS_MAIN(TestPurchaseRecords)
 #include "tst_purchaserecords.moc"

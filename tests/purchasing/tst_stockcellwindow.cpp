@@ -14,6 +14,7 @@
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -750,5 +751,5 @@ void TestStockCellWindow::contractModeSwitch()
     QVERIFY(!label->isEnabled());
 }
 
-QTEST_MAIN(TestStockCellWindow)
+QWN_TEST_MAIN(TestStockCellWindow)
 #include "tst_stockcellwindow.moc"

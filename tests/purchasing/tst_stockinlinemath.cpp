@@ -1,4 +1,5 @@
 #include "purchasing/StockInLineMath.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -187,5 +188,5 @@ void TestStockInLineMath::totals()
     QVERIFY(!billColumnTotal(lines, Quantity));
 }
 
-QTEST_GUILESS_MAIN(TestStockInLineMath)
+QWN_TEST_GUILESS_MAIN(TestStockInLineMath)
 #include "tst_stockinlinemath.moc"

@@ -11,6 +11,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/KeyTyping.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -274,5 +275,5 @@ void TestStockInPickers::confirmingAContractLine()
     QCOMPARE(picker.picked()->drugId, drug);
 }
 
-QTEST_MAIN(TestStockInPickers)
+QWN_TEST_MAIN(TestStockInPickers)
 #include "tst_stockinpickers.moc"

@@ -5,6 +5,7 @@
 #include "purchasing/StockInLookups.h"
 #include "purchasing/StockInPosting.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QRegularExpression>
 
@@ -576,5 +577,5 @@ void TestStockInPosting::aPickedDrugTakesItsLatestPurchasePrice()
     QCOMPARE(picked.cell(StockInColumn::Price).toDouble(), price.toDouble());
 }
 
-QTEST_GUILESS_MAIN(TestStockInPosting)
+QWN_TEST_GUILESS_MAIN(TestStockInPosting)
 #include "tst_stockinposting.moc"

@@ -15,6 +15,7 @@
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -479,5 +480,5 @@ void TestStockNoteWindow::longCodesPrintWhole()
     QVERIFY2(!pdfText(pdf).contains(QLatin1Char('#')), qPrintable(pdfText(pdf)));
 }
 
-QTEST_MAIN(TestStockNoteWindow)
+QWN_TEST_MAIN(TestStockNoteWindow)
 #include "tst_stocknotewindow.moc"

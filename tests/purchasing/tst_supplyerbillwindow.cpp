@@ -15,6 +15,7 @@
 #include "tests/support/TestUsers.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -396,5 +397,5 @@ void TestSupplyerBillWindow::displayPrintsItsTitleWord()
     QCOMPARE(printed, title);
 }
 
-QTEST_MAIN(TestSupplyerBillWindow)
+QWN_TEST_MAIN(TestSupplyerBillWindow)
 #include "tst_supplyerbillwindow.moc"

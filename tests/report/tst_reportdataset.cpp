@@ -4,6 +4,7 @@
 #include "platform/report/Report.h"
 #include "common/widgets/ReportFunctions.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,5 +60,5 @@ void TestReportDataSet::amountInWordsFromTheProgram()
     QVERIFY2(test::pdfText(pdf).contains(QStringLiteral("壹仟贰佰叁拾肆元伍")), qPrintable(test::pdfText(pdf)));
 }
 
-QTEST_MAIN(TestReportDataSet)
+QWN_TEST_MAIN(TestReportDataSet)
 #include "tst_reportdataset.moc"

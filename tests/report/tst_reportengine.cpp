@@ -4,6 +4,7 @@
 #include "tests/support/PrintedCharacters.h"
 #include "tests/support/TestAppPath.h"
 #include "platform/report/UserDataSet.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QPrinter>
 #include <QRegularExpression>
@@ -560,5 +561,5 @@ void TestReportEngine::codesBreakFiguresShrink()
     QVERIFY2(!drawn.contains(QLatin1Char('#')), qPrintable(drawn));
 }
 
-QTEST_MAIN(TestReportEngine)
+QWN_TEST_MAIN(TestReportEngine)
 #include "tst_reportengine.moc"

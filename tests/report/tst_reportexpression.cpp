@@ -1,4 +1,5 @@
 #include "platform/report/Report.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDate>
 #include <QTest>
@@ -136,5 +137,5 @@ void TestReportExpression::syntaxFaults()
     QVERIFY2(loaded.error().contains(QStringLiteral("第 5 行")), qPrintable(loaded.error())); // the text's line
 }
 
-QTEST_MAIN(TestReportExpression)
+QWN_TEST_MAIN(TestReportExpression)
 #include "tst_reportexpression.moc"

@@ -2,6 +2,7 @@
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/TestAppPath.h"
 #include "platform/report/UserDataSet.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,5 +215,5 @@ void TestReportTemplates::receipt()
         QVERIFY2(QRegularExpression(QStringLiteral("已优惠:\\s+2.80")).match(text).hasMatch(), qPrintable(text));
 }
 
-QTEST_MAIN(TestReportTemplates)
+QWN_TEST_MAIN(TestReportTemplates)
 #include "tst_reporttemplates.moc"

@@ -8,6 +8,7 @@
 #include "tests/support/UserHome.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "platform/report/UserDataSet.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -206,5 +207,5 @@ void TestReportWindows::designerShowsEditsAndSaves()
     QCOMPARE(report.prepared().pages.size(), 5);
 }
 
-QTEST_MAIN(TestReportWindows)
+QWN_TEST_MAIN(TestReportWindows)
 #include "tst_reportwindows.moc"

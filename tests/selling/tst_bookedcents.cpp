@@ -7,6 +7,7 @@
 #include "selling/TfrmHandOver.h"
 #include "tests/selling/TillWindow.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -253,5 +254,5 @@ void TestBookedCents::theSameCentEverywhere()
     QCOMPARE(money::text(figureAfter(slip, QStringLiteral("实收金额:")).toDouble()), due);
 }
 
-QTEST_MAIN(TestBookedCents)
+QWN_TEST_MAIN(TestBookedCents)
 #include "tst_bookedcents.moc"

@@ -18,6 +18,7 @@
 #include "statistics/SaleLineList.h"
 #include "tests/selling/TillFixture.h"
 #include "tests/sheet/SheetConsumers.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -424,5 +425,5 @@ void TestCentSweep::gridAndSheetShowTheBookedCent()
         qInfo("LibreOffice is not on this machine or did not convert the .xlsx: it was not opened");
 }
 
-QTEST_MAIN(TestCentSweep)
+QWN_TEST_MAIN(TestCentSweep)
 #include "tst_centsweep.moc"

@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -320,5 +321,5 @@ void TestHandover::confirming()
     }
 }
 
-QTEST_MAIN(TestHandover)
+QWN_TEST_MAIN(TestHandover)
 #include "tst_handover.moc"

@@ -5,6 +5,7 @@
 #include "selling/TfrmChuFang.h"
 #include "tests/selling/TillWindow.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -272,5 +273,5 @@ void TestPrescription::deleteAnsweredNoLeavesTheBillOpen()
     QCOMPARE(till.window->focusWidget(), till.child("EdtItemNO"));
 }
 
-QTEST_MAIN(TestPrescription)
+QWN_TEST_MAIN(TestPrescription)
 #include "tst_prescription.moc"

@@ -15,6 +15,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -326,5 +327,5 @@ void TestQuitGoodsWindow::supplierShownToAdministratorsOnly()
     QCOMPARE(lines->columns().at(supplier).visible, admin);
 }
 
-QTEST_MAIN(TestQuitGoodsWindow)
+QWN_TEST_MAIN(TestQuitGoodsWindow)
 #include "tst_quitgoodswindow.moc"

@@ -5,6 +5,7 @@
 #include "selling/RetailTill.h"
 #include "tests/selling/TillFixture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -318,5 +319,5 @@ void TestRawReceipt::reprintFindsTheCashiersBills()
     QCOMPARE(amount, 22.5);
 }
 
-QTEST_GUILESS_MAIN(TestRawReceipt)
+QWN_TEST_GUILESS_MAIN(TestRawReceipt)
 #include "tst_rawreceipt.moc"

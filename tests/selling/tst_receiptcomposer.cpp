@@ -5,6 +5,7 @@
 #include "selling/RetailTill.h"
 #include "selling/ReturnTill.h"
 #include "tests/selling/TillFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -295,5 +296,5 @@ void TestReceiptComposer::templateVariables()
         QCOMPARE(money::text(paid.section(u'[', 0, 0).toDouble() - change.toDouble()), money::text(due));
 }
 
-QTEST_GUILESS_MAIN(TestReceiptComposer)
+QWN_TEST_GUILESS_MAIN(TestReceiptComposer)
 #include "tst_receiptcomposer.moc"

@@ -18,6 +18,7 @@
 #include "tests/support/widgets/ModalCloser.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -379,5 +380,5 @@ void TestRetailpfWindow::queryAndItsPrints()
     QVERIFY2(texts[1].contains(QStringLiteral("合计金额: 15.00")), qPrintable(texts[1]));
 }
 
-QTEST_MAIN(TestRetailpfWindow)
+QWN_TEST_MAIN(TestRetailpfWindow)
 #include "tst_retailpfwindow.moc"

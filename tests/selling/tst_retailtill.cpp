@@ -8,6 +8,7 @@
 #include "selling/SplitPackTill.h"
 #include "tests/selling/TillFixture.h"
 #include "tests/support/RowsText.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -1075,5 +1076,5 @@ void TestRetailTill::memberRepricing()
     QCOMPARE(at(0, "Customer_ID"), 0.0);
 }
 
-QTEST_GUILESS_MAIN(TestRetailTill)
+QWN_TEST_GUILESS_MAIN(TestRetailTill)
 #include "tst_retailtill.moc"

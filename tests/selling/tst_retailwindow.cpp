@@ -28,6 +28,7 @@
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -2038,5 +2039,5 @@ void TestRetailWindow::aScanTakesTheFirstExpiringBatch()
     QCOMPARE(int(till.shop.scalar(QStringLiteral("select Stock_ID from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo()))), first);
 }
 
-QTEST_MAIN(TestRetailWindow)
+QWN_TEST_MAIN(TestRetailWindow)
 #include "tst_retailwindow.moc"

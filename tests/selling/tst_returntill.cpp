@@ -1,6 +1,7 @@
 #include "data/DataError.h"
 #include "selling/ReturnTill.h"
 #include "tests/selling/TillFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -323,5 +324,5 @@ void TestReturnTill::saleBillsAreToldApart()
     QCOMPARE(amount, -12.5);
 }
 
-QTEST_GUILESS_MAIN(TestReturnTill)
+QWN_TEST_GUILESS_MAIN(TestReturnTill)
 #include "tst_returntill.moc"

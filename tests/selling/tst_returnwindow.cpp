@@ -10,6 +10,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -379,5 +380,5 @@ void TestReturnWindow::closesWithoutAQuestion()
     QCOMPARE(till->shop.scalar(QStringLiteral("select count(*) from SaleTemp where Sale_ID='%1'").arg(bill)), 1.0);
 }
 
-QTEST_MAIN(TestReturnWindow)
+QWN_TEST_MAIN(TestReturnWindow)
 #include "tst_returnwindow.moc"

@@ -3,6 +3,7 @@
 #include "selling/RetailTill.h"
 #include "selling/SalesReturn.h"
 #include "tests/selling/TillFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -351,5 +352,5 @@ void TestSalesReturn::recordQuery()
         QVERIFY(listed.value(r - 1, QStringLiteral("RTDate")).toString() <= listed.value(r, QStringLiteral("RTDate")).toString());
 }
 
-QTEST_GUILESS_MAIN(TestSalesReturn)
+QWN_TEST_GUILESS_MAIN(TestSalesReturn)
 #include "tst_salesreturn.moc"

@@ -6,6 +6,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDate>
 #include <QFile>
@@ -157,5 +158,5 @@ void TestSalesReturnScenario::saleTillReturnAndSalesReturn()
     QCOMPARE(scalar(tcp, QStringLiteral("select InStockTotal from Stock where PasselNO='C1'")), 20.0);
 }
 
-QTEST_GUILESS_MAIN(TestSalesReturnScenario)
+QWN_TEST_GUILESS_MAIN(TestSalesReturnScenario)
 #include "tst_salesreturnscenario.moc"

@@ -9,6 +9,7 @@
 #include "selling/Tfrmshopingsele.h"
 #include "tests/selling/TillWindow.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -569,5 +570,5 @@ void TestSplitPack::snapshots()
     test::compareWithGolden(test::windowSnapshot(&picker), QStringLiteral("tests/selling/golden/shopingsele.txt"));
 }
 
-QTEST_MAIN(TestSplitPack)
+QWN_TEST_MAIN(TestSplitPack)
 #include "tst_splitpack.moc"

@@ -7,6 +7,7 @@
 #include "selling/TillMemberCard.h"
 #include "tests/selling/TillFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -198,5 +199,5 @@ void TestTillBill::thePartsShowTheDocument()
     QVERIFY(messages.shown().isEmpty());
 }
 
-QTEST_MAIN(TestTillBill)
+QWN_TEST_MAIN(TestTillBill)
 #include "tst_tillbill.moc"

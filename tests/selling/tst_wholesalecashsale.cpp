@@ -3,6 +3,7 @@
 #include "money/Money.h"
 #include "selling/WholesaleCashSale.h"
 #include "tests/selling/TillFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -306,5 +307,5 @@ void TestWholesaleCashSale::manyBills()
     QCOMPARE(WholesaleCashSale::counterText(3, 3), QStringLiteral("计次:3"));
 }
 
-QTEST_GUILESS_MAIN(TestWholesaleCashSale)
+QWN_TEST_GUILESS_MAIN(TestWholesaleCashSale)
 #include "tst_wholesalecashsale.moc"

@@ -4,6 +4,7 @@
 #include "selling/OutStockDrafts.h"
 #include "selling/WholeSaleOrder.h"
 #include "tests/selling/TillFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -464,5 +465,5 @@ void TestWholeSaleOrder::discardingADraftKeepsTheOthers()
     QCOMPARE(m_shop->connection().query(QStringLiteral("UserQry"), OutStockDrafts::linesStatement(kept)).rowCount(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestWholeSaleOrder)
+QWN_TEST_GUILESS_MAIN(TestWholeSaleOrder)
 #include "tst_wholesaleorder.moc"

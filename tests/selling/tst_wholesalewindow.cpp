@@ -16,6 +16,7 @@
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -476,5 +477,5 @@ void TestWholeSaleWindow::closingQuestion()
     QCOMPARE(int(scalar(QStringLiteral("select count(*) from OutStockCaoGao"))), answer == MsgYes ? 1 : 0);
 }
 
-QTEST_MAIN(TestWholeSaleWindow)
+QWN_TEST_MAIN(TestWholeSaleWindow)
 #include "tst_wholesalewindow.moc"

@@ -3,6 +3,7 @@
 #include "tests/server/CallOutcome.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -306,5 +307,5 @@ void TestAdminCommands::wordsInLiteralsAndNamesAreNoCommands()
     QVERIFY(QFile::exists(m_home->dataFolder() + QStringLiteral("/shop.db")));
 }
 
-QTEST_GUILESS_MAIN(TestAdminCommands)
+QWN_TEST_GUILESS_MAIN(TestAdminCommands)
 #include "tst_admincommands.moc"

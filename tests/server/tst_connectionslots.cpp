@@ -1,4 +1,5 @@
 #include "server/ConnectionSlots.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -113,5 +114,5 @@ void TestConnectionSlots::loggedOnPlacesAreCapped()
     }
 }
 
-QTEST_GUILESS_MAIN(TestConnectionSlots)
+QWN_TEST_GUILESS_MAIN(TestConnectionSlots)
 #include "tst_connectionslots.moc"

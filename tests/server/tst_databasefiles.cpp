@@ -4,6 +4,7 @@
 // written at all.
 #include "server/sql/DatabaseFiles.h"
 #include "server/sql/SqlError.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -152,5 +153,5 @@ void TestDatabaseFiles::setWithASecondNameIsNotWritten()
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("shop.bak"))));
 }
 
-QTEST_GUILESS_MAIN(TestDatabaseFiles)
+QWN_TEST_GUILESS_MAIN(TestDatabaseFiles)
 #include "tst_databasefiles.moc"

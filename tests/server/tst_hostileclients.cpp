@@ -14,6 +14,7 @@
 #include "wire/Logon.h"
 #include "wire/Frame.h"
 #include "wire/Message.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -1051,5 +1052,5 @@ void TestHostileClients::transactionsEndAtTheirLimits()
     tillPosts(*till);
 }
 
-QTEST_GUILESS_MAIN(TestHostileClients)
+QWN_TEST_GUILESS_MAIN(TestHostileClients)
 #include "tst_hostileclients.moc"

@@ -4,6 +4,7 @@
 #include "wire/Frame.h"
 #include "wire/Logon.h"
 #include "wire/Message.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFile>
 #include <QTest>
@@ -431,5 +432,5 @@ void TestHostileCrowds::sessionsReadingMuchStayLight()
     tillWorks();
 }
 
-QTEST_GUILESS_MAIN(TestHostileCrowds)
+QWN_TEST_GUILESS_MAIN(TestHostileCrowds)
 #include "tst_hostilecrowds.moc"

@@ -3,6 +3,7 @@
 #include "server/sql/TsqlTranslator.h"
 #include "selling/RetailTill.h"
 #include "statistics/SalesSummaryQuery.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -150,5 +151,5 @@ QString TestIndexChoice::plan(const QString &tsql)
     return steps.join(QStringLiteral(" | "));
 }
 
-QTEST_GUILESS_MAIN(TestIndexChoice)
+QWN_TEST_GUILESS_MAIN(TestIndexChoice)
 #include "tst_indexchoice.moc"

@@ -10,6 +10,7 @@
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QtTest>
@@ -442,5 +443,5 @@ void TestLogons::everySetSaltsItsAdministratorAfresh()
     QVERIFY(shop.section(QLatin1Char('$'), 2, 2) != other.section(QLatin1Char('$'), 2, 2));
 }
 
-QTEST_GUILESS_MAIN(TestLogons)
+QWN_TEST_GUILESS_MAIN(TestLogons)
 #include "tst_logons.moc"

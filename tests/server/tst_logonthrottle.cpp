@@ -1,4 +1,5 @@
 #include "server/LogonThrottle.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -113,5 +114,5 @@ void TestLogonThrottle::triesUnderWay()
     QCOMPARE(int(throttle.waitFor(attempt(next)).delay.count()), 0);
 }
 
-QTEST_GUILESS_MAIN(TestLogonThrottle)
+QWN_TEST_GUILESS_MAIN(TestLogonThrottle)
 #include "tst_logonthrottle.moc"

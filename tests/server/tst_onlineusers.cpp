@@ -1,4 +1,5 @@
 #include "server/OnlineUsers.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -43,5 +44,5 @@ void TestOnlineUsers::inUse()
     QVERIFY(!users.inUseElsewhere(2, who));
 }
 
-QTEST_GUILESS_MAIN(TestOnlineUsers)
+QWN_TEST_GUILESS_MAIN(TestOnlineUsers)
 #include "tst_onlineusers.moc"

@@ -1,6 +1,7 @@
 // A test's server program ends with the test, whichever way the test ends, so that no server of an
 // ended test goes on holding its port, its data folder and its sets.
 #include "tests/support/TestAppPath.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -63,5 +64,5 @@ void TestServerChild::serverEndsWithItsTest()
     QVERIFY2(collected, "the server outlived its test");
 }
 
-QTEST_GUILESS_MAIN(TestServerChild)
+QWN_TEST_GUILESS_MAIN(TestServerChild)
 #include "tst_serverchild.moc"

@@ -10,6 +10,7 @@
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -465,5 +466,5 @@ void TestServerProcess::loginWindowConnectsAgainUnseen()
              QStringLiteral("seta"));
 }
 
-QTEST_GUILESS_MAIN(TestServerProcess)
+QWN_TEST_GUILESS_MAIN(TestServerProcess)
 #include "tst_serverprocess.moc"

@@ -4,6 +4,7 @@
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
 #include "wire/Logon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -170,5 +171,5 @@ void TestSession::busyDatabaseFailsClearly()
     b->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (2)"));
 }
 
-QTEST_GUILESS_MAIN(TestSession)
+QWN_TEST_GUILESS_MAIN(TestSession)
 #include "tst_session.moc"

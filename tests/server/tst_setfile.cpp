@@ -12,6 +12,7 @@
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -333,5 +334,5 @@ void TestSetFile::dataFolderApartFromTheBackupFolder()
     }
 }
 
-QTEST_GUILESS_MAIN(TestSetFile)
+QWN_TEST_GUILESS_MAIN(TestSetFile)
 #include "tst_setfile.moc"

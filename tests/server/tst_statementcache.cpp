@@ -6,6 +6,7 @@
 // values with their types, rows changed, or the error.
 #include "server/sql/LiteralParameters.h"
 #include "server/sql/SqlEngine.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QSet>
@@ -443,5 +444,5 @@ void TestStatementCache::literalsTakenOut()
     QCOMPARE(QString::fromUtf8(parameterizeLiterals(sql.toUtf8(), false)->text), sql);
 }
 
-QTEST_GUILESS_MAIN(TestStatementCache)
+QWN_TEST_GUILESS_MAIN(TestStatementCache)
 #include "tst_statementcache.moc"

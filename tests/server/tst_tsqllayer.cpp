@@ -7,6 +7,7 @@
 #include "tests/server/CallOutcome.h"
 #include "textorder/TextOrder.h"
 #include "wire/ResultSet.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -1275,7 +1276,7 @@ void TestTsqlLayer::memoryOfEndedSessionsIsGivenBack()
     QCOMPARE(query(distinct.arg(10000)), QStringLiteral("10000"));
 }
 
-QTEST_GUILESS_MAIN(TestTsqlLayer)
+QWN_TEST_GUILESS_MAIN(TestTsqlLayer)
 // Rows go ahead of an answer only where they begin it: a statement whose rows are read for
 // something else (a variable, another statement after it in the same text) sends none.
 void TestTsqlLayer::rowsGoAheadOnlyAsTheAnswersFirstRows_data()

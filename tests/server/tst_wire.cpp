@@ -1,6 +1,7 @@
 #include "wire/BackupName.h"
 #include "wire/Frame.h"
 #include "wire/Message.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 #include <QtEndian>
@@ -324,5 +325,5 @@ void TestWire::backupNames()
     QCOMPARE(name.refusal.isEmpty(), name.ok());
 }
 
-QTEST_GUILESS_MAIN(TestWire)
+QWN_TEST_GUILESS_MAIN(TestWire)
 #include "tst_wire.moc"

@@ -8,6 +8,7 @@
 #include "platform/sheet/TableExport.h"
 #include "platform/sheet/XlsxWriter.h"
 #include "platform/sheet/ZipArchive.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -1020,5 +1021,5 @@ void TestSheet::damagedXlsReadsOrIsRefused()
     }
 }
 
-QTEST_GUILESS_MAIN(TestSheet)
+QWN_TEST_GUILESS_MAIN(TestSheet)
 #include "tst_sheet.moc"

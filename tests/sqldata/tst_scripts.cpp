@@ -1,5 +1,6 @@
 #include "tests/support/TestFiles.h"
 #include "sqldata/ScriptFile.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,5 +68,5 @@ void TestScripts::upgradeForm()
     QCOMPARE(batches.at(5), QStringLiteral("CREATE VIEW viewStock AS SELECT Stock_ID FROM Stock"));
 }
 
-QTEST_GUILESS_MAIN(TestScripts)
+QWN_TEST_GUILESS_MAIN(TestScripts)
 #include "tst_scripts.moc"

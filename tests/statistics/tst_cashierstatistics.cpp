@@ -6,6 +6,7 @@
 #include "statistics/PrescriptionStatistics.h"
 #include "tests/support/AccountSetFixture.h"
 #include "wire/ResultSet.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -414,5 +415,5 @@ void TestCashierStatistics::commissionStatistics()
     QCOMPARE(shop.sum(sql, "tc"), commission);
 }
 
-QTEST_GUILESS_MAIN(TestCashierStatistics)
+QWN_TEST_GUILESS_MAIN(TestCashierStatistics)
 #include "tst_cashierstatistics.moc"

@@ -16,6 +16,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/KeyTyping.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -433,5 +434,5 @@ void TestCashierWindows::commissionWindow()
     }
 }
 
-QTEST_MAIN(TestCashierWindows)
+QWN_TEST_MAIN(TestCashierWindows)
 #include "tst_cashierwindows.moc"

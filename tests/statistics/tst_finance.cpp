@@ -3,6 +3,7 @@
 #include "statistics/SupplierPayables.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -270,5 +271,5 @@ void TestFinance::receipts()
     QCOMPARE(rows(u"select InsureID from ("_s + MemberReceipts::searchStatement(2, u"会员B"_s, QString()).text() + u") M"_s), QStringList{u"B02"_s});
 }
 
-QTEST_GUILESS_MAIN(TestFinance)
+QWN_TEST_GUILESS_MAIN(TestFinance)
 #include "tst_finance.moc"

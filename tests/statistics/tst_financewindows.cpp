@@ -17,6 +17,7 @@
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -416,5 +417,5 @@ void TestFinanceWindows::shippedTemplates()
     QVERIFY2(text.contains(u"康达医药"_s), qPrintable(text));
 }
 
-QTEST_MAIN(TestFinanceWindows)
+QWN_TEST_MAIN(TestFinanceWindows)
 #include "tst_financewindows.moc"

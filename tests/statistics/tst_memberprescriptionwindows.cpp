@@ -17,6 +17,7 @@
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -293,5 +294,5 @@ void TestMemberPrescriptionWindows::deletingAPrescriptionNumber()
     QCOMPARE(column(window->registrations(), "cf_id"), QStringList{QStringLiteral("CF2")});
 }
 
-QTEST_MAIN(TestMemberPrescriptionWindows)
+QWN_TEST_MAIN(TestMemberPrescriptionWindows)
 #include "tst_memberprescriptionwindows.moc"

@@ -9,6 +9,7 @@
 #include "statistics/TaxRateStatistics.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,5 +156,5 @@ void TestRetailStatPrints::templatePrints()
         QVERIFY2(!text.contains(unexpected), qPrintable(unexpected));
 }
 
-QTEST_MAIN(TestRetailStatPrints)
+QWN_TEST_MAIN(TestRetailStatPrints)
 #include "tst_retailstatprints.moc"

@@ -8,6 +8,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "data/DataError.h"
 #include "wire/ResultSet.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -541,5 +542,5 @@ void TestRetailStatQueries::ordinaryStatisticsCountWriteOffs()
     QCOMPARE(byPay.value(0, byPay.columnIndex(QStringLiteral("zje"))).toDouble(), 50.0);
 }
 
-QTEST_GUILESS_MAIN(TestRetailStatQueries)
+QWN_TEST_GUILESS_MAIN(TestRetailStatQueries)
 #include "tst_retailstatqueries.moc"

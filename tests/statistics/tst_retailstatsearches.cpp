@@ -2,6 +2,7 @@
 #include "statistics/SaleLineSearch.h"
 #include "statistics/SalesSummarySearch.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -105,5 +106,5 @@ void TestRetailStatSearches::lineListRefused()
     QCOMPARE(search.refused(divisor, insurance), refused);
 }
 
-QTEST_GUILESS_MAIN(TestRetailStatSearches)
+QWN_TEST_GUILESS_MAIN(TestRetailStatSearches)
 #include "tst_retailstatsearches.moc"

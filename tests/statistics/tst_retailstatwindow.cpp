@@ -14,6 +14,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -458,5 +459,5 @@ void TestRetailStatWindow::missingTemplateIsSaid()
     QCOMPARE(m_messages->last().text(), QStringLiteral("找不到打印模板！"));
 }
 
-QTEST_MAIN(TestRetailStatWindow)
+QWN_TEST_MAIN(TestRetailStatWindow)
 #include "tst_retailstatwindow.moc"

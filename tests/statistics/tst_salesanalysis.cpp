@@ -3,6 +3,7 @@
 #include "statistics/TaxRateStatistics.h"
 #include "tests/support/AccountSetFixture.h"
 #include "wire/ResultSet.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -279,5 +280,5 @@ void TestSalesAnalysis::stockByTaxRate()
     QCOMPARE(shop.rows(TaxRateStatistics::stockStatement(input), "shlv", "InstockTotal"), QString());
 }
 
-QTEST_GUILESS_MAIN(TestSalesAnalysis)
+QWN_TEST_GUILESS_MAIN(TestSalesAnalysis)
 #include "tst_salesanalysis.moc"

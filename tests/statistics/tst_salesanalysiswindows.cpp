@@ -11,6 +11,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/widgets/Controls.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -380,5 +381,5 @@ void TestSalesAnalysisWindows::taxRateWindowFailures()
     QCOMPARE(m_messages->shown().size(), 1);
 }
 
-QTEST_MAIN(TestSalesAnalysisWindows)
+QWN_TEST_MAIN(TestSalesAnalysisWindows)
 #include "tst_salesanalysiswindows.moc"

@@ -1,6 +1,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "statistics/SalesStatisticsRules.h"
 #include "wire/ResultSet.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -338,5 +339,5 @@ void TestSalesStatisticsRules::secondLevelCategoriesByTextCode()
              QStringList({QStringLiteral("全部"), QStringLiteral("抗生素")}));
 }
 
-QTEST_GUILESS_MAIN(TestSalesStatisticsRules)
+QWN_TEST_GUILESS_MAIN(TestSalesStatisticsRules)
 #include "tst_salesstatisticsrules.moc"

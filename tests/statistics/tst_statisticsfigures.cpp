@@ -16,6 +16,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/BillText.h"
 #include "tests/support/RowsText.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QTest>
@@ -364,5 +365,5 @@ void TestStatisticsFigures::periodEdges()
     QVERIFY2(qFuzzyCompare(sum, 110.0), qPrintable(QStringLiteral("%1 sums to %2; the statement: %3").arg(column).arg(sum).arg(statement.text())));
 }
 
-QTEST_GUILESS_MAIN(TestStatisticsFigures)
+QWN_TEST_GUILESS_MAIN(TestStatisticsFigures)
 #include "tst_statisticsfigures.moc"

@@ -10,6 +10,7 @@
 #include "tests/support/TestUsers.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/KeyTyping.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -399,5 +400,5 @@ void TestStockFinancialWindow::categoryCascade()
     QCOMPARE(test::child<QComboBox>(w.get(), "CmbPartType1")->itemText(1), u"抗生素"_s);
 }
 
-QTEST_MAIN(TestStockFinancialWindow)
+QWN_TEST_MAIN(TestStockFinancialWindow)
 #include "tst_stockfinancialwindow.moc"

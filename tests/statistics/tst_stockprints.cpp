@@ -4,6 +4,7 @@
 #include "statistics/StockValuationQuery.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,5 +88,5 @@ void TestStockPrints::templatePrints()
         QVERIFY2(!text.contains(unexpected), qPrintable(unexpected + u" in:\n"_s + text));
 }
 
-QTEST_MAIN(TestStockPrints)
+QWN_TEST_MAIN(TestStockPrints)
 #include "tst_stockprints.moc"

@@ -6,6 +6,7 @@
 #include "statistics/TaxRateStatistics.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QTest>
 
@@ -334,5 +335,5 @@ void TestStockValuationQuery::stockInBatchesAreValuedAtTheirDrugsPrice()
              (QStringList{u"0|30|30"_s, u"13|142|128.74"_s}));
 }
 
-QTEST_GUILESS_MAIN(TestStockValuationQuery)
+QWN_TEST_GUILESS_MAIN(TestStockValuationQuery)
 #include "tst_stockvaluationquery.moc"

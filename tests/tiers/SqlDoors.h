@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace qwn::test {
@@ -14,5 +15,9 @@ public:
     // Sql::<door>, relative to the root and sorted.
     static QStringList callers(const QString &projectRoot, const QString &door);
 };
+
+// The sources below `folder` (relative to the root, the whole tree when empty; *.h and *.cpp) whose code, line comments left
+// out, matches `pattern`: relative to the root and sorted.
+QStringList sourcesMatching(const QString &projectRoot, const QString &folder, const QRegularExpression &pattern);
 
 } // namespace qwn::test

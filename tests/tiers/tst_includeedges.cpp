@@ -1,5 +1,6 @@
 #include "tests/tiers/IncludeEdges.h"
 #include "tests/tiers/SqlDoors.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 using qwn::test::HeaderFolders;
 using qwn::test::IncludeEdges;
 using qwn::test::SqlDoors;
+using qwn::test::sourcesMatching;
 
 namespace {
 
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void windowsChangeNoTable();
     void projectWindowsChangeNoTable();
     void typedSqlEntersOnlyWhereAUserOrScriptWritesIt();
+    void theServerOpensFilesOnlyPastItsHeldSets();
+    void everyTestRunsGuarded();
 };
 
 void TestIncludeEdges::rule_data()
@@ -206,5 +210,30 @@ void TestIncludeEdges::typedSqlEntersOnlyWhereAUserOrScriptWritesIt()
                           QStringLiteral("statistics/logic/StockValuationQuery.cpp")})); // the free condition of 高级
 }
 
-QTEST_GUILESS_MAIN(TestIncludeEdges)
+// Closing any descriptor of a file drops every lock the process holds on it, so a descriptor the
+// server opened itself on a set it holds (under another name: a hard link in the backup folder)
+// would let another program write the set under the sessions. Every file the server opens outside
+// SQLite goes through HeldFiles, which tells the held sets apart before it opens; the few others
+// create a file of their own.
+void TestIncludeEdges::theServerOpensFilesOnlyPastItsHeldSets()
+{
+    const QRegularExpression opens(QStringLiteral(R"re((?<!HeldFiles::)\bopen\s*\(|\bfopen\s*\(|\bQFile::copy\s*\()re"));
+    QCOMPARE(sourcesMatching(QStringLiteral(QWN6100_SOURCE_DIR), QStringLiteral("server"), opens),
+             QStringList({QStringLiteral("server/DataTransfer.cpp"),      // a transfer file it creates, new and its own
+                          QStringLiteral("server/DatabaseLoginFile.cpp"), // a copy of the login file, its source asked first
+                          QStringLiteral("server/sql/HeldFiles.cpp"),    // the door itself
+                          QStringLiteral("server/sql/HeldFiles.h")}));
+}
+
+// A refusal that leaves a test function ends its whole test program under Qt Test, and the cases
+// after it go unrun and unreported; the guarded main fails that function and goes on.
+void TestIncludeEdges::everyTestRunsGuarded()
+{
+    const QRegularExpression unguarded(QStringLiteral(R"re(^\s*QTEST_(?:GUILESS_|APPLESS_)?MAIN\s*\()re"),
+                                       QRegularExpression::MultilineOption);
+    const QStringList found = sourcesMatching(QStringLiteral(QWN6100_SOURCE_DIR), QStringLiteral("tests"), unguarded);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+QWN_TEST_GUILESS_MAIN(TestIncludeEdges)
 #include "tst_includeedges.moc"

@@ -15,6 +15,7 @@
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/ReportPreview.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -609,5 +610,5 @@ void TestOperInfoWindow::systemPasswordIsSetOnly()
     QVERIFY(w.child<QLineEdit>("edtSysPassword")->text().isEmpty());
 }
 
-QTEST_MAIN(TestOperInfoWindow)
+QWN_TEST_MAIN(TestOperInfoWindow)
 #include "tst_operinfowindow.moc"

@@ -8,6 +8,7 @@
 #include "common/widgets/WindowModes.h"
 #include "app/ShellWindows.h"
 #include "app/windows/ShellWindowRegistry.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -203,5 +204,5 @@ void TestOperLogWindow::clearing()
     QCOMPARE(log.recordCount(), usersAfter.size());
 }
 
-QTEST_MAIN(TestOperLogWindow)
+QWN_TEST_MAIN(TestOperLogWindow)
 #include "tst_operlogwindow.moc"

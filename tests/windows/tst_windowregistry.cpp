@@ -12,6 +12,7 @@
 #include "app/admin/TfrmGongGao.h"
 #include "data/ClientDataSet.h"
 #include "app/windows/ShellWindowRegistry.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -768,5 +769,5 @@ void TestWindowRegistry::windowThatFailsIsReported()
     QCOMPARE(shell.registry.open(QStringLiteral("药品销售查询"), shell.context), Result::Created);
 }
 
-QTEST_MAIN(TestWindowRegistry)
+QWN_TEST_MAIN(TestWindowRegistry)
 #include "tst_windowregistry.moc"

@@ -2,6 +2,7 @@
 #include "platform/devices/ReceiptDevice.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -188,5 +189,5 @@ void TestDevices::displayFramesOnAPseudoTerminal()
     ::close(master);
 }
 
-QTEST_GUILESS_MAIN(TestDevices)
+QWN_TEST_GUILESS_MAIN(TestDevices)
 #include "tst_devices.moc"

@@ -1,5 +1,6 @@
 #include "platform/devices/VoiceCompanion.h"
 #include "voice/VoiceCompanionServer.h"
+#include "tests/support/GuardedTest.h"
 
 #include <QFile>
 #include <QLocalServer>
@@ -170,5 +171,5 @@ void TestVoiceCompanion::speaksWithTheMachinesMandarinVoice()
         speech.kill();
 }
 
-QTEST_GUILESS_MAIN(TestVoiceCompanion)
+QWN_TEST_GUILESS_MAIN(TestVoiceCompanion)
 #include "tst_voicecompanion.moc"

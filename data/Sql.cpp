@@ -104,6 +104,39 @@ Sql Sql::likePattern(const QString &pattern)
     return text(pattern);
 }
 
+namespace {
+
+// A typed text as a piece of a LIKE pattern that matches just that text.
+QString likeTyped(const QString &typed)
+{
+    QString pattern;
+    pattern.reserve(typed.size());
+    for (const QChar c : typed) {
+        if (c == u'%' || c == u'_' || c == u'[')
+            pattern += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            pattern += c;
+    }
+    return pattern;
+}
+
+} // namespace
+
+Sql Sql::likeTypedStart(const QString &typed, const QString &prefix)
+{
+    return likeStart(likeTyped(typed), prefix);
+}
+
+Sql Sql::likeTypedContains(const QString &typed)
+{
+    return likeContains(likeTyped(typed));
+}
+
+Sql Sql::likeTypedEnd(const QString &typed)
+{
+    return text(QLatin1Char('%') + likeTyped(typed));
+}
+
 Sql Sql::name(const QString &identifier)
 {
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));

@@ -62,12 +62,19 @@ public:
     // The same always with its time, midnight included: 'yyyy-MM-dd hh:mm:ss'.
     static Sql momentWithTime(const QDateTime &moment);
     static Sql null();
-    // LIKE patterns as literals. The text goes in as given, so a "%" or "_" in it keeps its LIKE
-    // meaning, and so does a prefix (the workstation's LIKE prefix, such as "%", that lets a
-    // pinyin code match anywhere).
+    // LIKE patterns as literals, for patterns the code builds itself. The text goes in as given,
+    // so a "%" or "_" in it keeps its LIKE meaning, and so does a prefix (the workstation's LIKE
+    // prefix, such as "%", that lets a pinyin code match anywhere).
     static Sql likeStart(const QString &start, const QString &prefix = QString()); // prefix + start + "%"
     static Sql likeContains(const QString &part);                                  // "%" + part + "%"
     static Sql likePattern(const QString &pattern);                                // as the caller built it
+    // LIKE patterns around a text a user typed into a search box, which matches as typed: its
+    // "%", "_" and "[" each go in brackets ("[%]"), the form the server's LIKE reads as the
+    // character itself ("%" typed into a pinyin box would otherwise list every row). The prefix
+    // is the workstation's LIKE prefix and goes in as given, so a "%" there still matches anything.
+    static Sql likeTypedStart(const QString &typed, const QString &prefix = QString()); // prefix + typed + "%"
+    static Sql likeTypedContains(const QString &typed);                                 // "%" + typed + "%"
+    static Sql likeTypedEnd(const QString &typed);                                      // "%" + typed
     // The name of a table or column held in a variable: letters, digits and "_", not beginning
     // with a digit. Anything else throws DataError.
     static Sql name(const QString &identifier);

@@ -33,7 +33,7 @@ const Sql kViewStockColumns(
 // letters in capitals, then anything.
 Sql pinyinPattern(const QString &typed, const QString &likePrefix)
 {
-    return Sql::likeStart(likeTyped(typed.trimmed().toUpper()), likePrefix.trimmed());
+    return Sql::likeTypedStart(typed.trimmed().toUpper(), likePrefix.trimmed());
 }
 
 // A small tolerance for quantities compared against stock: fractions typed as decimals.
@@ -81,19 +81,6 @@ bool expiredAt(const QDateTime &validTime, const QDateTime &now)
 bool nearExpiry(const QDateTime &validTime, const QDateTime &from, int warnDays)
 {
     return validTime.isValid() && from.isValid() && from.msecsTo(validTime) < qint64(warnDays) * 86400000;
-}
-
-QString likeTyped(const QString &typed)
-{
-    QString pattern;
-    pattern.reserve(typed.size());
-    for (const QChar c : typed) {
-        if (c == u'%' || c == u'_' || c == u'[')
-            pattern += QLatin1Char('[') + c + QLatin1Char(']');
-        else
-            pattern += c;
-    }
-    return pattern;
 }
 
 std::optional<double> typedNumber(const QString &text)
@@ -163,7 +150,7 @@ Sql RetailTill::lookUpStatement(StockLookUp kind, const QString &typed, const QL
         condition = Sql(" and Upper(PY_Code) like ") + pinyinPattern(t, likePrefix);
         break;
     case StockLookUp::DrugName:
-        condition = Sql(" and DrugName like ") + Sql::likeStart(likeTyped(t));
+        condition = Sql(" and DrugName like ") + Sql::likeTypedStart(t);
         break;
     case StockLookUp::DrugNo:
         switch (match) {
@@ -171,13 +158,13 @@ Sql RetailTill::lookUpStatement(StockLookUp kind, const QString &typed, const QL
             condition = Sql(" and DrugNo=") + Sql::text(t);
             break;
         case DrugNoMatch::Left:
-            condition = Sql(" and DrugNo like ") + Sql::likeStart(likeTyped(t));
+            condition = Sql(" and DrugNo like ") + Sql::likeTypedStart(t);
             break;
         case DrugNoMatch::Right:
-            condition = Sql(" and DrugNo like ") + Sql::likePattern(QLatin1Char('%') + likeTyped(t));
+            condition = Sql(" and DrugNo like ") + Sql::likeTypedEnd(t);
             break;
         case DrugNoMatch::Part:
-            condition = Sql(" and DrugNo like ") + Sql::likeContains(likeTyped(t));
+            condition = Sql(" and DrugNo like ") + Sql::likeTypedContains(t);
             break;
         }
         break;

@@ -274,12 +274,6 @@ protected:
 // exponent form ("1e5" is no quantity a cashier types); nullopt when it is none.
 std::optional<double> typedNumber(const QString &text);
 
-// A typed text as a piece of a LIKE pattern that matches it as typed: its "%", "_" and "[" each
-// in brackets, which the server's LIKE reads as the character itself. A search box takes what the
-// cashier types as characters ("%" found every drug); the workstation's LIKE prefix keeps its
-// meaning and is not passed through here.
-QString likeTyped(const QString &typed);
-
 // Whether a batch valid until validTime is expired at now: from the midnight that begins its
 // validity date, whatever time of day the date carries. A batch without a date is not refused.
 bool expiredAt(const QDateTime &validTime, const QDateTime &now);

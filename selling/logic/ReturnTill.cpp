@@ -37,7 +37,7 @@ Sql ReturnTill::lookUpStatement(StockLookUp kind, const QString &typed, const QL
     switch (kind) {
     case StockLookUp::PinYin:
         sql = Sql("Select top 200 * from viewStock Where ") + valid + " and InStockTotal>=0 and IsChecked='1' and Upper(PY_Code) like "
-              + Sql::likeStart(likeTyped(t.toUpper()), likePrefix.trimmed());
+              + Sql::likeTypedStart(t.toUpper(), likePrefix.trimmed());
         break;
     case StockLookUp::BarCode:
         sql = Sql("Select * from viewStock Where ") + valid + " and InStockTotal>=0 and IsChecked='1' and Item_Code=" + Sql::text(t);
@@ -48,7 +48,7 @@ Sql ReturnTill::lookUpStatement(StockLookUp kind, const QString &typed, const QL
         sql = Sql("Select * from viewStock Where InStockTotal>=0 and IsChecked='1' and DrugNo=") + Sql::text(t);
         break;
     case StockLookUp::DrugName:
-        sql = Sql("Select * from viewStock Where ") + valid + " and  InStockTotal>=0 and IsChecked='1' and DrugName like " + Sql::likeStart(likeTyped(t));
+        sql = Sql("Select * from viewStock Where ") + valid + " and  InStockTotal>=0 and IsChecked='1' and DrugName like " + Sql::likeTypedStart(t);
         break;
     }
     return sql + cabinetCondition(cabinetFilter) + " Order by DrugName,ValidTime";

@@ -84,9 +84,9 @@ Sql SplitPackTill::lookUpStatement(PoolLookUp kind, const QString &typed)
     case PoolLookUp::DrugNo:
         return head + " DrugNo=" + Sql::text(t) + " Order by DrugNo" + kExpiryOrder;
     case PoolLookUp::PinYin:
-        return head + " Upper(PY_Code) like " + Sql::likeStart(likeTyped(t.toUpper())) + " Order by PY_Code" + kExpiryOrder;
+        return head + " Upper(PY_Code) like " + Sql::likeTypedStart(t.toUpper()) + " Order by PY_Code" + kExpiryOrder;
     case PoolLookUp::PartName:
-        return head + " PartName like " + Sql::likeStart(likeTyped(t)) + " Order by PY_Code" + kExpiryOrder;
+        return head + " PartName like " + Sql::likeTypedStart(t) + " Order by PY_Code" + kExpiryOrder;
     }
     return {};
 }
@@ -187,8 +187,8 @@ Sql SplitPackTill::splittableStatement(SplittableLookUp kind, const QString &typ
     const Sql head("Select * from ViewStockPart Where InStockTotal>0 and IsChecked='1' and ");
     const Sql order = Sql(" Order by DrugName") + kExpiryOrder;
     if (kind == SplittableLookUp::PinYin)
-        return head + "Upper(PY_Code) like " + Sql::likeStart(likeTyped(t.toUpper())) + order;
-    return head + "DrugNo like " + Sql::likeStart(likeTyped(t)) + order;
+        return head + "Upper(PY_Code) like " + Sql::likeTypedStart(t.toUpper()) + order;
+    return head + "DrugNo like " + Sql::likeTypedStart(t) + order;
 }
 
 ResultSet SplitPackTill::splittable(SplittableLookUp kind, const QString &typed)

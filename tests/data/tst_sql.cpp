@@ -98,6 +98,25 @@ void TestSql::valuesAreWrittenInTheirForm_data()
     row("contains, a statement in it", Sql::likeContains(QStringLiteral("x' or '1'='1")), "'%x'' or ''1''=''1%'");
     row("contains", Sql::likeContains(QStringLiteral("医'保")), "'%医''保%'");
     row("pattern", Sql::likePattern(QStringLiteral("HT%")), "'HT%'");
+    // A typed text matches as typed: "%", "_" and "[" in brackets, the prefix as given.
+    const auto typed = [&](const char *name, const char *text, const char *prefix, const char *expected) {
+        row(name, Sql::likeTypedStart(QString::fromUtf8(text), QString::fromUtf8(prefix)), expected);
+    };
+    typed("typed start: a percent", "%", "", "'[%]%'");
+    typed("typed start: an underscore", "_", "", "'[_]%'");
+    typed("typed start: a bracket", "[", "", "'[[]%'");
+    typed("typed start: a closing bracket stays", "a]", "", "'a]%'");
+    typed("typed start: a percent inside", "a%b", "", "'a[%]b%'");
+    typed("typed start: all three and a quote", "5_%['", "", "'5[_][%][[]''%'");
+    typed("typed start: letters", "AMX", "", "'AMX%'");
+    typed("typed start: empty", "", "", "'%'");
+    typed("typed start after the prefix %", "%", "%", "'%[%]%'");
+    typed("typed start after the prefix %, an underscore", "_", "%", "'%[_]%'");
+    typed("typed start after the prefix %, a bracket", "[", "%", "'%[[]%'");
+    typed("typed start after the prefix %, a percent inside", "a%b", "%", "'%a[%]b%'");
+    typed("typed start, the prefix's own wildcards kept", "a_", "_'", "'_''a[_]%'");
+    row("typed contains", Sql::likeTypedContains(QStringLiteral("a%b_[")), "'%a[%]b[_][[]%'");
+    row("typed end", Sql::likeTypedEnd(QStringLiteral("_01'")), "'%[_]01'''");
 
     row("name", Sql::name(QStringLiteral("Stock_ID")), "Stock_ID");
     row("name of a leading underscore", Sql::name(QStringLiteral("_x1")), "_x1");

@@ -23,7 +23,7 @@ Sql SeasonalCheck::dueListStatement(const QDate &firstDay)
 
 Sql SeasonalCheck::dueListStatement(const QDate &firstDay, const QString &pinyinCode)
 {
-    return Sql("Select * from viewStockinfo Where InStockTotal>0 and Upper(PY_Code) like ") + Sql::likeStart(pinyinCode.trimmed().toUpper())
+    return Sql("Select * from viewStockinfo Where InStockTotal>0 and Upper(PY_Code) like ") + Sql::likeTypedStart(pinyinCode.trimmed().toUpper())
          + " " + rotationCondition(firstDay);
 }
 

@@ -10,7 +10,7 @@ Sql outStockRecordsSql(const OutStockRecordFilter &filter)
     const auto add = [&sql](const Sql &condition) { sql += Sql(" and ") + condition; };
     const auto like = [](const QString &text) { return Sql::likeStart(text.trimmed()); };
     if (!filter.pinyin.trimmed().isEmpty())
-        add(Sql("Upper(PY_Code) like ") + Sql::likeStart(filter.pinyin.trimmed(), filter.likePrefix));
+        add(Sql("Upper(PY_Code) like ") + Sql::likeTypedStart(filter.pinyin.trimmed(), filter.likePrefix));
     if (!filter.drugName.trimmed().isEmpty())
         add(Sql("DrugName like ") + like(filter.drugName));
     if (filter.drugType.trimmed() != all)

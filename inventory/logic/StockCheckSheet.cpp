@@ -70,7 +70,7 @@ Sql body(const StockCheckSheet::Query &query, bool withDifferences)
         first = false;
     };
     if (!query.pinyin.trimmed().isEmpty())
-        where(Sql("Upper(DrugInfo.PY_Code) like") + Sql::likeStart(query.pinyin.trimmed(), query.likePrefix));
+        where(Sql("Upper(DrugInfo.PY_Code) like") + Sql::likeTypedStart(query.pinyin.trimmed(), query.likePrefix));
     if (!query.itemCode.trimmed().isEmpty())
         where(Sql("Item_Code=") + Sql::text(query.itemCode.trimmed()));
     if (!query.drugName.trimmed().isEmpty())

@@ -85,7 +85,7 @@ Sql stockListSearchStatement(const StockListSearch &search)
     sql += search.withEmptyStock ? Sql(" from viewStock  Where InStockTotal>=0 and ") : Sql(" from viewStock  Where InStockTotal>0 and ");
     switch (search.type) {
     case StockListSearchType::PinYin:
-        sql += Sql("Upper(PY_Code) like ") + Sql::likeStart(text.toUpper(), search.likePrefix.trimmed());
+        sql += Sql("Upper(PY_Code) like ") + Sql::likeTypedStart(text.toUpper(), search.likePrefix.trimmed());
         break;
     case StockListSearchType::BarCode:
         sql += Sql("Item_Code = ") + Sql::text(text);
@@ -174,7 +174,7 @@ Sql changeLogStatement(const ChangeLogFilter &filter)
     if (!filter.drugName.trimmed().isEmpty())
         sql += Sql(" and DrugName like") + Sql::likeStart(filter.drugName.trimmed());
     if (!filter.pinyin.trimmed().isEmpty())
-        sql += Sql(" and Upper(PY_Code) like ") + Sql::likeStart(filter.pinyin.trimmed().toUpper(), filter.likePrefix.trimmed());
+        sql += Sql(" and Upper(PY_Code) like ") + Sql::likeTypedStart(filter.pinyin.trimmed().toUpper(), filter.likePrefix.trimmed());
     if (filter.retailChanged)
         sql += " and PriceBefore<>PriceAfter ";
     if (filter.tradeChanged)

@@ -321,7 +321,7 @@ QList<Sql> searchParts(const CountQuery &query)
     if (!typed.isEmpty()) {
         switch (query.searchType) {
         case CountSearch::PinYin:
-            parts << Sql("Upper(PY_Code) like ") + Sql::likeStart(typed.toUpper(), query.likePrefix.trimmed());
+            parts << Sql("Upper(PY_Code) like ") + Sql::likeTypedStart(typed.toUpper(), query.likePrefix.trimmed());
             break;
         case CountSearch::BarCode:
             parts << Sql("Item_Code = ") + Sql::text(typed);

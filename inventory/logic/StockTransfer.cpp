@@ -124,7 +124,7 @@ Sql transferSearchStatement(TransferSearch type, const QString &text, const QStr
     Sql sql = stockWithStock();
     switch (type) {
     case TransferSearch::PinYin:
-        sql += Sql(" and Upper(PY_Code) like ") + Sql::likeStart(typed.toUpper(), likePrefix.trimmed());
+        sql += Sql(" and Upper(PY_Code) like ") + Sql::likeTypedStart(typed.toUpper(), likePrefix.trimmed());
         break;
     case TransferSearch::BarCode:
         sql += Sql(" and Item_Code = ") + Sql::text(typed);

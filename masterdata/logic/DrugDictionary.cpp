@@ -93,7 +93,7 @@ Sql DrugDictionary::nameStatement(DrugApproval approval, const QString &text)
 Sql DrugDictionary::pinyinStatement(DrugApproval approval, const QString &likePrefix, const QString &text)
 {
     return searchHead(approval, "Select * from Druginfo Where  ") + "Upper(PY_Code) like "
-           + Sql::likeStart(text.trimmed().toUpper(), likePrefix.trimmed());
+           + Sql::likeTypedStart(text.trimmed().toUpper(), likePrefix.trimmed());
 }
 
 Sql DrugDictionary::conditionsStatement(DrugApproval approval, const Sql &filter)

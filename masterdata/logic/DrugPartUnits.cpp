@@ -29,7 +29,7 @@ Sql DrugPartUnits::searchStatement(Search search, const QString &typed)
     const Sql head = "Select top 200 * from Druginfo Where IsChecked<>'0' and ";
     switch (search) {
     case Search::Pinyin:
-        return head + "Upper(PY_Code) like " + Sql::likeStart(text.toUpper());
+        return head + "Upper(PY_Code) like " + Sql::likeTypedStart(text.toUpper());
     case Search::Number:
         return head + "DrugNo=" + Sql::trimmedText(text);
     case Search::BarCode:

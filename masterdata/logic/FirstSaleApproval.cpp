@@ -33,7 +33,7 @@ Sql FirstSaleApproval::waitingStatement(const QString &codePrefix)
     const QString code = codePrefix.trimmed();
     if (code.isEmpty())
         return "Select top 200 * from Druginfo Where IsChecked='0' Order by PY_Code";
-    return Sql("Select Top 200 * from Druginfo Where IsChecked='0' and Upper(PY_Code) like ") + Sql::likeStart(code.toUpper()) + " Order by PY_Code";
+    return Sql("Select Top 200 * from Druginfo Where IsChecked='0' and Upper(PY_Code) like ") + Sql::likeTypedStart(code.toUpper()) + " Order by PY_Code";
 }
 
 Sql FirstSaleApproval::recordsStatement()

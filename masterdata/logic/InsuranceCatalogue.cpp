@@ -10,7 +10,7 @@ Sql InsuranceCatalogue::byName(const QString &typed)
 
 Sql InsuranceCatalogue::byPinyin(const QString &typed)
 {
-    return Sql("select ypdm,zwm,ypcd,zffl  from sys_yb_ypml where PYJM like ") + Sql::likeContains(typed);
+    return Sql("select ypdm,zwm,ypcd,zffl  from sys_yb_ypml where PYJM like ") + Sql::likeTypedContains(typed);
 }
 
 } // namespace qwn

@@ -40,20 +40,20 @@ Sql MemberList::searchStatement(MemberSearch search, const QString &likePrefix, 
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return Sql();
-    const auto prefixed = [&](const Sql &column, const QString &pattern, const Sql &order) -> Sql {
-        return Sql("Select * from Customer Where  ") + column + " like " + Sql::likeStart(pattern) + "Order by " + order;
+    const auto matching = [&](const Sql &column, const Sql &pattern, const Sql &order) -> Sql {
+        return Sql("Select * from Customer Where  ") + column + " like " + pattern + "Order by " + order;
     };
     switch (search) {
     case MemberSearch::PinyinCode:
-        return prefixed("Upper(PY_Code)", likePrefix.trimmed() + text.toUpper(), "Name");
+        return matching("Upper(PY_Code)", Sql::likeTypedStart(text.toUpper(), likePrefix.trimmed()), "Name");
     case MemberSearch::CardNumber:
-        return prefixed("InsureID", text, "InsureID");
+        return matching("InsureID", Sql::likeStart(text), "InsureID");
     case MemberSearch::Number:
-        return prefixed("CarID", text, "CarID");
+        return matching("CarID", Sql::likeStart(text), "CarID");
     case MemberSearch::Name:
         break;
     }
-    return prefixed("Name", text, "Name");
+    return matching("Name", Sql::likeStart(text), "Name");
 }
 
 bool MemberList::search(MemberSearch search, const QString &likePrefix, const QString &typed)

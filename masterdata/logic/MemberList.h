@@ -27,7 +27,8 @@ public:
     static QString caption(MemberSearch search);
     static MemberSearch next(MemberSearch search);
     // The prefix search of a type; an empty text (after trimming) gives no statement. Only the
-    // pinyin code is matched in capitals and after the workstation's like prefix.
+    // pinyin code is matched in capitals, as typed ("%" and "_" the characters) and after the
+    // workstation's like prefix.
     static Sql searchStatement(MemberSearch search, const QString &likePrefix, const QString &typed);
 
     // Runs the search and returns true, or returns false without touching the list.

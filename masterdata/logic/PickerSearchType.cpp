@@ -57,7 +57,7 @@ Sql pickerSearchCondition(int type, const QString &text, const QString &likePref
     case SearchDrugName:
         return Sql("DrugName like ") + Sql::likeStart(text);
     default:
-        return Sql("Upper(PY_Code) like ") + Sql::likeStart(text.trimmed().toUpper(), likePrefix.trimmed());
+        return Sql("Upper(PY_Code) like ") + Sql::likeTypedStart(text.trimmed().toUpper(), likePrefix.trimmed());
     }
 }
 

@@ -17,7 +17,7 @@ Sql SupplierList::searchStatement(const QString &likePrefix, const QString &type
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return Sql();
-    return Sql("Select * from SupplyerInfo Where  Upper(PY_Code) like ") + Sql::likeStart(text.toUpper(), likePrefix.trimmed()) + "Order by Name";
+    return Sql("Select * from SupplyerInfo Where  Upper(PY_Code) like ") + Sql::likeTypedStart(text.toUpper(), likePrefix.trimmed()) + "Order by Name";
 }
 
 Sql SupplierList::allStatement()

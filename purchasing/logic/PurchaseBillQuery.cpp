@@ -89,7 +89,7 @@ Sql statisticsSql(PurchaseBillSource source, const PurchaseStatisticsFilter &f)
     Sql sql = (f.byTaxRate ? Sql("Select shlv,Name,") : Sql("Select InStocktime,Name,"))
         + "sum(InStocktotal) as InStocktotal,sum(ShlvMoney) as InStockMoney,sum(InPrice*InStocktotal) as InStockMoney2 " + view;
     sql += Sql("  where InStockTime>=") + Sql::day(f.start) + " and InStockTime<=" + Sql::day(f.end);
-    sql += Sql(" and Upper(PY_Code) like ") + Sql::likeStart(f.pinyin.trimmed().toUpper(), f.likePrefix.trimmed());
+    sql += Sql(" and Upper(PY_Code) like ") + Sql::likeTypedStart(f.pinyin.trimmed().toUpper(), f.likePrefix.trimmed());
     if (!f.drugName.trimmed().isEmpty())
         sql += Sql(" and DrugName like ") + Sql::likeStart(f.drugName.trimmed());
     if (!f.drugNo.trimmed().isEmpty())

@@ -81,7 +81,7 @@ Sql list(const PurchaseRecordFilter &f)
 {
     Sql sql = f.currentBatches ? kCurrentBatches : Sql("Select * from ViewStockNote as abc ");
     sql += Sql("  where InStockTime>=") + Sql::day(f.start) + " and InStockTime<=" + Sql::day(f.end);
-    sql += Sql(" and Upper(PY_Code) like ") + Sql::likeStart(f.pinyin.trimmed().toUpper(), f.likePrefix.trimmed());
+    sql += Sql(" and Upper(PY_Code) like ") + Sql::likeTypedStart(f.pinyin.trimmed().toUpper(), f.likePrefix.trimmed());
     if (!f.drugName.trimmed().isEmpty())
         sql += Sql(" and DrugName like ") + Sql::likeStart(f.drugName.trimmed());
     if (!f.drugNo.trimmed().isEmpty())

@@ -27,7 +27,7 @@ public:
     {
         const QString text = value.trimmed();
         if (!text.isEmpty())
-            add(Sql("Upper(PY_Code) like ") + Sql::likeStart(text.toUpper(), likePrefix.trimmed()));
+            add(Sql("Upper(PY_Code) like ") + Sql::likeTypedStart(text.toUpper(), likePrefix.trimmed()));
     }
     const Sql &sql() const { return m_sql; }
 

@@ -104,7 +104,7 @@ Sql SalesReturn::searchStatement(SaleSearch type, const QString &typed, const QD
                     + " and SaleAmount>0";
     switch (type) {
     case SaleSearch::PinYin:
-        return sql + " and Upper(PY_Code) like " + Sql::likeStart(t.toUpper(), likePrefix.trimmed()) + " and (Rt is Null or Rt=0)";
+        return sql + " and Upper(PY_Code) like " + Sql::likeTypedStart(t.toUpper(), likePrefix.trimmed()) + " and (Rt is Null or Rt=0)";
     case SaleSearch::BarCode:
         return sql + " and Item_Code=" + Sql::text(t) + " and (Rt is Null or Rt=0)";
     case SaleSearch::DrugNo:
@@ -137,7 +137,7 @@ Sql SalesReturn::splitListSql(const QDate &date, const QString &pinyin, const QS
     if (!drugNo.trimmed().isEmpty())
         condition = Sql(" and DrugNo=") + Sql::trimmedText(drugNo);
     else if (!pinyin.trimmed().isEmpty())
-        condition = Sql(" and Upper(PY_Code) like ") + Sql::likeStart(pinyin.trimmed().toUpper());
+        condition = Sql(" and Upper(PY_Code) like ") + Sql::likeTypedStart(pinyin.trimmed().toUpper());
     return Sql("Select * from ViewPartSaleDetail Where SaleAmount>0 and SaleTime>=") + dateTime(QDateTime(date, QTime(0, 0)))
            + " and SaleTime<=" + dateTime(QDateTime(date, QTime(23, 59, 59))) + condition + " and (Rt is Null or Rt=0)";
 }

@@ -44,7 +44,7 @@ Sql requeryConditions(const SplitPackInput &input)
     Sql text;
     const QString pinyin = input.pinyin.trimmed();
     if (!pinyin.isEmpty())
-        text += " and Upper(PY_Code) like " + Sql::likeStart(pinyin.toUpper());
+        text += " and Upper(PY_Code) like " + Sql::likeTypedStart(pinyin.toUpper());
     return text + Rules::equalsCondition("DrugName", input.drugName)
            + categoryConditions(input.category, input.category2, input.kind);
 }

@@ -28,7 +28,7 @@ Sql MemberConsumption::searchStatement(int type, const QString &typed, const QSt
     case ByName:
         return Sql("Select * from Customer  Where Name like ") + Sql::likeStart(text);
     default:
-        return Sql("Select * from Customer  Where Upper(PY_Code) like ") + Sql::likeStart(text, likePrefix.trimmed()) + " Order by PY_Code";
+        return Sql("Select * from Customer  Where Upper(PY_Code) like ") + Sql::likeTypedStart(text, likePrefix.trimmed()) + " Order by PY_Code";
     }
 }
 

@@ -27,7 +27,7 @@ Sql MemberReceipts::searchStatement(int searchType, const QString &text, const Q
     case 2:
         return Sql("Select * from Customer  Where Name like ") + Sql::likeStart(typed);
     default:
-        return Sql("Select * from Customer  Where Upper(PY_Code) like ") + Sql::likeStart(typed.toUpper(), likePrefix.trimmed())
+        return Sql("Select * from Customer  Where Upper(PY_Code) like ") + Sql::likeTypedStart(typed.toUpper(), likePrefix.trimmed())
             + " Order by PY_Code";
     }
 }

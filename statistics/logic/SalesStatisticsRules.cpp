@@ -181,7 +181,7 @@ Sql SalesStatisticsRules::pinyinMatch(const QString &likePrefix, const QString &
     const QString text = code.trimmed();
     if (text.isEmpty())
         return {};
-    return "Upper(" + alias + "PY_Code) like " + Sql::likeStart(text.toUpper(), likePrefix.trimmed());
+    return "Upper(" + alias + "PY_Code) like " + Sql::likeTypedStart(text.toUpper(), likePrefix.trimmed());
 }
 
 Sql SalesStatisticsRules::startsWithCondition(const Sql &column, const QString &text, const Sql &alias)

@@ -63,7 +63,7 @@ Sql SupplierPayables::supplierListStatement(int searchType, const QString &text,
     if (typed.isEmpty())
         return sql;
     if (searchType == 0)
-        return sql + " Where Upper(PY_Code) like " + Sql::likeStart(typed, likePrefix.trimmed());
+        return sql + " Where Upper(PY_Code) like " + Sql::likeTypedStart(typed, likePrefix.trimmed());
     return sql + " Where Name like " + Sql::likeContains(typed);
 }
 
@@ -102,7 +102,7 @@ Sql SupplierPayables::ledgerStatement(const PayableLedgerFilter &filter)
     ConditionList conditions;
     const QString pinyin = filter.pinyin.trimmed();
     if (!pinyin.isEmpty())
-        conditions.add(Sql("Upper(PY_Code) like") + Sql::likeStart(pinyin.toUpper(), filter.likePrefix.trimmed()));
+        conditions.add(Sql("Upper(PY_Code) like") + Sql::likeTypedStart(pinyin.toUpper(), filter.likePrefix.trimmed()));
     if (filter.byDate)
         conditions.add(Sql("PayTime>=") + Sql::day(filter.from) + " And PayTime<=" + Sql::day(filter.to));
     const QString supplier = filter.supplier.trimmed();

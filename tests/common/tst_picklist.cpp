@@ -23,6 +23,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void pinyinSearchesAsTyped();
+    void pinyinPatternCharactersAreText_data();
+    void pinyinPatternCharactersAreText();
     void otherTypesSearchOnEnter_data();
     void otherTypesSearchOnEnter();
     void typedQuoteIsText();
@@ -110,6 +112,33 @@ void TestPickList::pinyinSearchesAsTyped()
     child<QToolButton>("SpeedButton2")->click();
     QCOMPARE(m_dialog->currentSql(), QStringLiteral("select * from SupplyerInfo "));
     QCOMPARE(names().size(), 3);
+}
+
+void TestPickList::pinyinPatternCharactersAreText_data()
+{
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("supplier, a percent") << false << "%";
+    QTest::newRow("supplier, an underscore") << false << "_";
+    QTest::newRow("supplier, letters around an underscore") << false << "b_s";
+    QTest::newRow("member, a percent") << true << "%";
+    QTest::newRow("member, an underscore") << true << "_";
+}
+
+// A pinyin code is letters, so a "%" or "_" typed for one is the character, which no code here
+// holds: a "%" listed everyone.
+void TestPickList::pinyinPatternCharactersAreText()
+{
+    QFETCH(bool, member);
+    QFETCH(QString, typed);
+    if (member)
+        m_dialog->setupMember();
+    else
+        m_dialog->setupSupplier();
+    m_dialog->setSearchText(typed);
+    m_dialog->search();
+    QCOMPARE(names(), QStringList());
+    QVERIFY(m_messages->shown().isEmpty());
 }
 
 void TestPickList::otherTypesSearchOnEnter_data()

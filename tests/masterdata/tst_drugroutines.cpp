@@ -415,8 +415,9 @@ void TestDrugRoutines::searches_data()
                                              << QStringList{QStringLiteral("维生素C")} << true;
     QTest::newRow("pinyin with the like prefix") << "pinyin" << QStringLiteral("l") << QStringLiteral(" % ") << 0
                                                  << QStringList{QStringLiteral("阿莫西林"), QStringLiteral("板蓝根")} << true;
-    QTest::newRow("unsigned drugs") << "pinyin" << QStringLiteral("%") << QString() << 2
+    QTest::newRow("unsigned drugs") << "pinyin" << QStringLiteral("l") << QStringLiteral("%") << 2
                                     << QStringList{QStringLiteral("板蓝根")} << true;
+    QTest::newRow("a typed percent is no wildcard") << "pinyin" << QStringLiteral("%") << QString() << 0 << QStringList() << true;
     QTest::newRow("a quote") << "name" << QStringLiteral("维'") << QString() << 0 << QStringList() << true;
     QTest::newRow("blanks search nothing") << "pinyin" << QStringLiteral("  ") << QString() << 0 << QStringList() << false;
 }

@@ -231,6 +231,9 @@ void TestSalesReturn::searches_data()
 
     QTest::newRow("pinyin, lower case") << int(SaleSearch::PinYin) << "py" << 1;
     QTest::newRow("pinyin with a quote") << int(SaleSearch::PinYin) << "p'y" << 0;
+    // A pinyin code is letters: a typed "%" or "_" is the character, which no code here holds.
+    QTest::newRow("pinyin, a percent") << int(SaleSearch::PinYin) << "%" << 0;
+    QTest::newRow("pinyin, an underscore") << int(SaleSearch::PinYin) << "_y" << 0;
     QTest::newRow("bar code") << int(SaleSearch::BarCode) << "69'01" << 1;
     QTest::newRow("drug number") << int(SaleSearch::DrugNo) << "0100" << 1;
     QTest::newRow("name with a quote") << int(SaleSearch::DrugName) << "O'Brien" << 1;

@@ -1,5 +1,6 @@
 #include "gsp/DrugAcceptance.h"
 #include "gsp/SeasonalCheck.h"
+#include "tests/support/GuardedTest.h"
 #include "tests/support/PinyinBoxTest.h"
 
 #include <QDate>
@@ -25,5 +26,5 @@ class TestGspPinyin : public test::PinyinBoxTest
     }
 };
 
-QTEST_GUILESS_MAIN(TestGspPinyin)
+QWN_TEST_GUILESS_MAIN(TestGspPinyin)
 #include "tst_gsppinyin.moc"

@@ -1,6 +1,7 @@
 #include "inventory/StockCheckSheet.h"
 #include "inventory/StockList.h"
 #include "inventory/StockTransfer.h"
+#include "tests/support/GuardedTest.h"
 #include "tests/support/PinyinBoxTest.h"
 
 #include <QTest>
@@ -34,5 +35,5 @@ class TestInventoryPinyin : public test::PinyinBoxTest
     }
 };
 
-QTEST_GUILESS_MAIN(TestInventoryPinyin)
+QWN_TEST_GUILESS_MAIN(TestInventoryPinyin)
 #include "tst_inventorypinyin.moc"

@@ -5,6 +5,7 @@
 #include "masterdata/PickerSearchType.h"
 #include "masterdata/PickerSql.h"
 #include "masterdata/SupplierList.h"
+#include "tests/support/GuardedTest.h"
 #include "tests/support/PinyinBoxTest.h"
 
 #include <QTest>
@@ -50,5 +51,5 @@ class TestMasterdataPinyin : public test::PinyinBoxTest
     }
 };
 
-QTEST_GUILESS_MAIN(TestMasterdataPinyin)
+QWN_TEST_GUILESS_MAIN(TestMasterdataPinyin)
 #include "tst_masterdatapinyin.moc"

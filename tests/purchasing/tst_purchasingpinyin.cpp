@@ -1,4 +1,5 @@
 #include "purchasing/ShortageGuide.h"
+#include "tests/support/GuardedTest.h"
 #include "tests/support/PinyinBoxTest.h"
 
 #include <QTest>
@@ -34,5 +35,5 @@ class TestPurchasingPinyin : public test::PinyinBoxTest
     }
 };
 
-QTEST_GUILESS_MAIN(TestPurchasingPinyin)
+QWN_TEST_GUILESS_MAIN(TestPurchasingPinyin)
 #include "tst_purchasingpinyin.moc"

@@ -2,6 +2,7 @@
 #include "statistics/MemberReceipts.h"
 #include "statistics/StockValuationQuery.h"
 #include "statistics/SupplierPayables.h"
+#include "tests/support/GuardedTest.h"
 #include "tests/support/PinyinBoxTest.h"
 
 #include <QTest>
@@ -35,5 +36,5 @@ class TestStatisticsPinyin : public test::PinyinBoxTest
     }
 };
 
-QTEST_GUILESS_MAIN(TestStatisticsPinyin)
+QWN_TEST_GUILESS_MAIN(TestStatisticsPinyin)
 #include "tst_statisticspinyin.moc"

@@ -1,14 +1,19 @@
 #pragma once
 
-#include <QByteArray>
 #include <QMetaObject>
 #include <QObject>
-#include <QString>
 #include <QTest>
 
-#include <exception>
+#include <array>
+#include <utility>
 
 namespace qwn::test {
+
+using MetaCall = void (*)(QObject *, QMetaObject::Call, int, void **);
+
+// Runs one call of a test object's meta-object: an exception that leaves it fails the test
+// function being run, with what it said, instead of leaving Qt Test.
+void guardedMetaCall(MetaCall original, QObject *object, QMetaObject::Call call, int id, void **arguments);
 
 // A test case whose functions cannot end the whole test program: Qt Test records an exception
 // that leaves a test function and throws it on, which ends the program, so every case after it
@@ -16,35 +21,59 @@ namespace qwn::test {
 // expect fails that function, with what it said, and the next function runs. A test that asks
 // for a refusal still says so with QVERIFY_THROWS_EXCEPTION.
 //
-// Qt Test calls a test function through the meta-object the object gives, so the case gives a
-// copy of its own whose call goes through a guard; names, order and data rows stay the case's.
+// Qt Test calls a test function through the meta-object the object gives, and a function that a
+// base class of the case declares through that base's meta-object: the case gives copies of its
+// own meta-object and of its bases' (up to QObject), each calling through the guard; names,
+// order and data rows stay the case's.
 template <class Case>
 class Guarded : public Case
 {
 public:
-    const QMetaObject *metaObject() const override { return &guardedMetaObject(); }
+    const QMetaObject *metaObject() const override { return &chain().levels[0]; }
 
 private:
-    static void guardedCall(QObject *object, QMetaObject::Call call, int id, void **arguments)
+    static constexpr int kMostLevels = 8;
+
+    struct Chain
     {
-        try {
-            Case::staticMetaObject.d.static_metacall(object, call, id, arguments);
-        } catch (const std::exception &escaped) {
-            const QByteArray said = "Unexpected refusal: " + QByteArray(escaped.what());
-            QTest::qFail(said.constData(), __FILE__, __LINE__);
-        } catch (...) {
-            QTest::qFail("Unexpected exception of an unknown type", __FILE__, __LINE__);
+        QMetaObject levels[kMostLevels];
+        MetaCall originals[kMostLevels] = {};
+    };
+
+    template <int Level>
+    static void guardedLevel(QObject *object, QMetaObject::Call call, int id, void **arguments)
+    {
+        guardedMetaCall(chain().originals[Level], object, call, id, arguments);
+    }
+
+    template <int... Level>
+    static constexpr auto guards(std::integer_sequence<int, Level...>)
+    {
+        return std::array<MetaCall, sizeof...(Level)>{&guardedLevel<Level>...};
+    }
+
+    static void build(Chain &made)
+    {
+        static constexpr auto guard = guards(std::make_integer_sequence<int, kMostLevels>{});
+        int count = 0;
+        for (const QMetaObject *level = &Case::staticMetaObject; level && level != &QObject::staticMetaObject;
+             level = level->superClass()) {
+            Q_ASSERT(count < kMostLevels);
+            made.levels[count] = *level;
+            made.originals[count] = level->d.static_metacall;
+            made.levels[count].d.static_metacall = guard[count];
+            if (count > 0)
+                made.levels[count - 1].d.superdata = &made.levels[count];
+            ++count;
         }
     }
 
-    static const QMetaObject &guardedMetaObject()
+    static const Chain &chain()
     {
-        static const QMetaObject guarded = [] {
-            QMetaObject copy = Case::staticMetaObject;
-            copy.d.static_metacall = &guardedCall;
-            return copy;
-        }();
-        return guarded;
+        static Chain made;
+        static const bool built = (build(made), true);
+        Q_UNUSED(built);
+        return made;
     }
 };
 

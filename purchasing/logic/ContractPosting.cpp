@@ -35,7 +35,7 @@ QString quantityProblem(const StockInLine &line, const LineTexts &texts)
     if (line.drugKey() == 0)
         return row + texts.where + QStringLiteral("的药品不在药品字典中，请查！");
     double quantity = 0;
-    if (!readNumberText(line.cell(Quantity), &quantity))
+    if (!line.readPlainNumber(Quantity, &quantity, NumberSign::Any))
         return row + texts.where + QStringLiteral("进货量有非法字符，请查！");
     if (quantity <= 0)
         return row + texts.where + QStringLiteral("有进货量小于等零的记录，请删除！");
@@ -46,10 +46,12 @@ QString priceProblem(const StockInLine &line, const LineTexts &texts, bool draft
 {
     const QString row = StockInText::rowPrefix(line.row);
     double value = 0;
-    if (!readNumberText(line.cell(Price), &value))
+    // The typed prices without the exponent form; the amount, the drug's tax rate and the sales
+    // figure are the program's.
+    if (!line.readPlainNumber(Price, &value, NumberSign::Any))
         return row + texts.where + QStringLiteral("<进货单价>有非法字符，请查！");
     for (int column : {Retail, Trade, Member})
-        if (!readNumberText(line.cell(column), &value))
+        if (!line.readPlainNumber(column, &value, NumberSign::Any))
             return row + texts.where + (draft ? QStringLiteral("<零售价><批发价><会员价>有非法字符，请查！") : QStringLiteral("<进货单价>有非法字符，请查！"));
     for (int column : {int(Amount), int(TaxRate), ContractColumn::SaleAmount})
         if (!line.cell(column).isEmpty() && !readNumberText(line.cell(column), &value))

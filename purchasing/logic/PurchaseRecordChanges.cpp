@@ -200,7 +200,7 @@ bool PurchaseRecordChanges::makeUp(const PurchaseRecord &record, double newPrice
 QString madeUpPrice(const QString &typed, bool withTax, double taxRate, MadeUpPrice *result)
 {
     double value = 0;
-    if (!readNumberText(typed, &value))
+    if (!readPlainNumberText(typed, &value, NumberSign::Any))
         return QStringLiteral("价格输入错误！");
     if (value < 0)
         return QStringLiteral("价格不能小于零！");

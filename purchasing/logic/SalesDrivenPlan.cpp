@@ -90,7 +90,7 @@ SalesDrivenPlan::Typed SalesDrivenPlan::confirm(int drugId, const QString &typed
     if (typed.trimmed().isEmpty())
         return Typed::Empty;
     double quantity = 0;
-    if (!readNumberText(typed, &quantity))
+    if (!readPlainNumberText(typed, &quantity, NumberSign::Any))
         return Typed::NotANumber;
     m_connection.execute(kCommand, Sql("update RetailInGoods set InputCount=") + Sql::number(quantity)
                                        + (quantity > 0 ? Sql(",flag=1,SaleAmount=") : Sql(",flag=0,SaleAmount=")) + Sql::number(saleAmount)

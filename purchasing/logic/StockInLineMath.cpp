@@ -12,9 +12,16 @@ namespace {
 
 using namespace StockInColumn;
 
+// A cell the user types (quantity, prices), read without the exponent form: "1e3" is no number.
 bool read(const StockInLine &line, int column, double *value)
 {
-    return readNumberText(line.cells.value(column), value);
+    return readPlainNumberText(line.cells.value(column), value, NumberSign::Any);
+}
+
+// The tax rate, which the drug's record fills in.
+bool readRate(const StockInLine &line, double *value)
+{
+    return readNumberText(line.cells.value(TaxRate), value);
 }
 
 QDate dateOf(const QString &typed)
@@ -45,7 +52,7 @@ void recalculate(StockInLine &line, int column)
     double quantity = 0, price = 0, rate = 0, inclusive = 0;
     const bool hasQuantity = read(line, Quantity, &quantity);
     const bool hasPrice = read(line, Price, &price);
-    const bool hasRate = read(line, TaxRate, &rate);
+    const bool hasRate = readRate(line, &rate);
     const double factor = 1 + rate / 100;
     if (column == Quantity || column == Price) {
         if (hasQuantity && hasPrice) {
@@ -103,7 +110,7 @@ void applyPickedPrice(StockInLine &line, double price)
     }
     double quantity = 0, rate = 0;
     read(line, Quantity, &quantity);
-    read(line, TaxRate, &rate);
+    readRate(line, &rate);
     const double factor = 1 + rate / 100;
     line.setCell(Price, priceText(price));
     line.setCell(Amount, amountText(price * quantity));

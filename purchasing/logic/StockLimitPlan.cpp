@@ -63,7 +63,7 @@ StockLimitPlan::Typed StockLimitPlan::confirm(List list, int drugId, const QStri
     if (typed.trimmed().isEmpty())
         return Typed::Empty;
     double quantity = 0;
-    if (!readNumberText(typed, &quantity))
+    if (!readPlainNumberText(typed, &quantity, NumberSign::Any))
         return Typed::NotANumber;
     Sql sql = Sql("update ") + workTable(list) + " set InputCount=" + Sql::number(quantity);
     if (list == List::Short)
@@ -141,7 +141,7 @@ StockLimitPlan::Typed StockLimitPlan::setPlanNeed(int drugId, const QString &typ
     if (typed.trimmed().isEmpty())
         return Typed::Empty;
     double quantity = 0;
-    if (!readNumberText(typed, &quantity))
+    if (!readPlainNumberText(typed, &quantity, NumberSign::Any))
         return Typed::NotANumber;
     m_connection.execute(kCommand, Sql("Update UpperLowLevel set Need=") + Sql::number(quantity) + " where Drug_id=" + Sql::key(drugId));
     if (need)

@@ -574,7 +574,7 @@ void TfrmStockNote::cancelCorrection()
 void TfrmStockNote::confirmCorrection()
 {
     double quantity = 0;
-    if (!readNumberText(m_editQuantity->text(), &quantity)) {
+    if (!readPlainNumberText(m_editQuantity->text(), &quantity, NumberSign::Any)) {
         MessageService::warning(QStringLiteral("对不起，数量输入错误！"), QStringLiteral("警告"), this);
         return;
     }

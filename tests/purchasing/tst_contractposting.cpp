@@ -175,6 +175,10 @@ void TestContractPosting::checks_data()
     QTest::newRow("draft price abc") << draft << "price abc" << "第2行，采购合同中<进货单价>有非法字符，请查！";
     QTest::newRow("retail abc") << store << "retail abc" << "第2行，合同单中<进货单价>有非法字符，请查！";
     QTest::newRow("draft retail abc") << draft << "retail abc" << "第2行，采购合同中<零售价><批发价><会员价>有非法字符，请查！";
+    QTest::newRow("quantity in exponent form") << store << "quantity 1e3" << "第2行，合同单中进货量有非法字符，请查！";
+    QTest::newRow("draft quantity in exponent form") << draft << "quantity 2.5E2" << "第2行，采购合同中进货量有非法字符，请查！";
+    QTest::newRow("price in exponent form") << store << "price 1e1" << "第2行，合同单中<进货单价>有非法字符，请查！";
+    QTest::newRow("draft retail in exponent form") << draft << "retail 2.5E2" << "第2行，采购合同中<零售价><批发价><会员价>有非法字符，请查！";
     QTest::newRow("date not a date") << store << "date" << "第2行，采购合同单中<生产日期><有效期>越界，请查！";
     QTest::newRow("no handler") << store << "handler" << "请选择经手人";
     QTest::newRow("resave no handler") << resave << "handler" << "请选择经手人";
@@ -197,10 +201,10 @@ void TestContractPosting::checks()
         second.setCell(StockInColumn::ValidTime, QStringLiteral("2026-02-30"));
     else if (spoil.startsWith(QLatin1String("quantity")))
         second.setCell(StockInColumn::Quantity, spoil.section(QLatin1Char(' '), 1));
-    else if (spoil == QLatin1String("price abc"))
-        second.setCell(StockInColumn::Price, QStringLiteral("abc"));
-    else if (spoil == QLatin1String("retail abc"))
-        second.setCell(StockInColumn::Retail, QStringLiteral("abc"));
+    else if (spoil.startsWith(QLatin1String("price ")))
+        second.setCell(StockInColumn::Price, spoil.section(QLatin1Char(' '), 1));
+    else if (spoil.startsWith(QLatin1String("retail ")))
+        second.setCell(StockInColumn::Retail, spoil.section(QLatin1Char(' '), 1));
     const StockInCheck check = action == QLatin1String("store")   ? ContractPosting::checkStoring(b)
                                : action == QLatin1String("draft") ? ContractPosting::checkDraft(b)
                                                                   : ContractPosting::checkResaving(b);

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void overAndShortLists_data();
     void overAndShortLists();
     void confirmAutoConfirmAndGenerate();
+    void typedQuantities_data();
+    void typedQuantities();
     void aFailedGenerationKeepsThePlan();
     void searchesQuoteTheirText();
     void planListLastPrice();
@@ -182,6 +184,55 @@ void TestPurchasePlanning::confirmAutoConfirmAndGenerate()
     QCOMPARE(rows(QStringLiteral("select count(*) from LowLevel where IsNull(flag,0)<>0 or IsNull(InputCount,0)<>0")), QStringList{u"0"_s});
     plan.generatePlan();
     QCOMPARE(rows(planRows), QStringList{});
+}
+
+// A quantity typed into a list or the plan is written only when it is a plain number: the exponent
+// form is refused as the list's other texts that are no number.
+void TestPurchasePlanning::typedQuantities_data()
+{
+    QTest::addColumn<QString>("list"); // short: the shortage list; need: the plan; sales: the sales-driven list
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("stored"); // the quantity the list or the plan holds afterwards
+    for (const char *list : {"short", "need", "sales"}) {
+        const QString name = QString::fromLatin1(list);
+        QTest::addRow("%s, exponent form", list) << name << u"1e3"_s << false << (name == u"need"_s ? u"7"_s : QString());
+        QTest::addRow("%s, exponent form with a fraction", list) << name << u"2.5E2"_s << false << (name == u"need"_s ? u"7"_s : QString());
+        QTest::addRow("%s, plain number", list) << name << u"7.5"_s << true << u"7.5"_s;
+    }
+}
+
+void TestPurchasePlanning::typedQuantities()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    QFETCH(bool, written);
+    QFETCH(QString, stored);
+    const int a = drug(QStringLiteral("A"), 10, 20);
+    stock(a, 4);
+    const Sql key = Sql::key(a);
+    bool wrote = false;
+    Sql held;
+    if (list == u"short"_s) {
+        StockLimitPlan plan(m_set->connection());
+        plan.rebuild(StockLimitPlan::List::Short);
+        wrote = plan.confirm(StockLimitPlan::List::Short, a, typed) == StockLimitPlan::Typed::Written;
+        held = Sql("select InputCount from LowLevel where Drug_ID=") + key;
+    } else if (list == u"need"_s) {
+        StockLimitPlan plan(m_set->connection());
+        plan.addToPlan(a, 7);
+        wrote = plan.setPlanNeed(a, typed) == StockLimitPlan::Typed::Written;
+        held = Sql("select Need from UpperLowLevel where Drug_ID=") + key;
+    } else {
+        sale(a, 1, 30, QStringLiteral("2026-03-02"));
+        const Sql base = SalesDrivenPlan::salesBase(QDate(2026, 3, 1), QDate(2026, 3, 31), false);
+        SalesDrivenPlan plan(m_set->connection());
+        plan.rebuild(base, SalesPlanFilter());
+        wrote = plan.confirm(a, typed, 30) == SalesDrivenPlan::Typed::Written;
+        held = Sql("select InputCount from RetailInGoods where Drug_ID=") + key;
+    }
+    QCOMPARE(wrote, written);
+    QCOMPARE(rows(held), QStringList{stored});
 }
 
 void TestPurchasePlanning::aFailedGenerationKeepsThePlan()

@@ -382,6 +382,8 @@ void TestPurchaseRecords::madeUpPrices_data()
     QTest::newRow("with tax, eight decimals") << u"1"_s << true << QString() << 0.88495575;
     QTest::newRow("negative") << u"-1"_s << false << u"价格不能小于零！"_s << 0.0;
     QTest::newRow("no number") << u"5元"_s << true << u"价格输入错误！"_s << 0.0;
+    QTest::newRow("exponent form") << u"1e3"_s << false << u"价格输入错误！"_s << 0.0;
+    QTest::newRow("exponent form, with tax") << u"2.5E2"_s << true << u"价格输入错误！"_s << 0.0;
 }
 
 void TestPurchaseRecords::madeUpPrices()

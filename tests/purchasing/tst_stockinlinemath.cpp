@@ -60,6 +60,13 @@ void TestStockInLineMath::recalculation_data()
         << int(Price) << L({"", "10", "13", ""}) << L({"10", "", "11.3000", ""});
     QTest::newRow("a quantity that is no number changes nothing")
         << int(Quantity) << L({"3a", "10", "0", "9"}) << L({"10", "", "10.0000", ""});
+    // The exponent form is a spreadsheet's rounding, never a typed number.
+    QTest::newRow("a quantity in exponent form changes nothing")
+        << int(Quantity) << L({"1e3", "10", "13", ""}) << L({"10", "", "11.3000", ""});
+    QTest::newRow("a price in exponent form changes nothing")
+        << int(Price) << L({"3", "2.5E2", "13", ""}) << L({"2.5E2", "", "", ""});
+    QTest::newRow("a tax-inclusive price in exponent form changes nothing")
+        << int(TaxPrice) << L({"2", "1", "13", "1e1"}) << L({"1", "", "1e1", ""});
     QTest::newRow("other columns compute nothing")
         << int(Retail) << L({"3", "10", "13", "1"}) << L({"10", "", "1", ""});
 }

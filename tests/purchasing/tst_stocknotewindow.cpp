@@ -328,12 +328,13 @@ void TestStockNoteWindow::correctionRefusesANegativeQuantity()
     auto window = openWindow();
     selectRow(*window, 1);
     window->startCorrection();
-    for (const char *typed : {"-1", "八"}) {
+    for (const char *typed : {"-1", "八", "1e3", "2.5E2"}) {
         child<QLineEdit>(window.get(), "edtInStocktotal")->setText(QString::fromUtf8(typed));
         window->confirmCorrection();
         QCOMPARE(child<QStackedWidget>(window.get(), "ListArea")->currentIndex(), 1);
     }
-    QCOMPARE(m_messages->texts(), QStringList({u"对不起，数量不能为负数！"_s, u"对不起，数量输入错误！"_s}));
+    QCOMPARE(m_messages->texts(),
+             QStringList({u"对不起，数量不能为负数！"_s, u"对不起，数量输入错误！"_s, u"对不起，数量输入错误！"_s, u"对不起，数量输入错误！"_s}));
     QCOMPARE(m_shop->scalar(QStringLiteral("select InStockTotal from StockInfo where Stock_ID=1")), 10.0);
 }
 

@@ -40,7 +40,7 @@ Sql cellKey(const OutStockLine &line, int column)
 QString quantityProblem(const OutStockLine &line)
 {
     double quantity = 0;
-    if (!line.readNumber(Quantity, &quantity))
+    if (!line.readPlainNumber(Quantity, &quantity, NumberSign::Any))
         return OutStockText::rowNumber(line.row) + QStringLiteral("行，出库单中出库数量有非法字符，请查！");
     if (quantity <= 0)
         return OutStockText::rowNumber(line.row) + QStringLiteral("行，出库单中有出库数量小于等零的记录，请删除！");
@@ -48,14 +48,15 @@ QString quantityProblem(const OutStockLine &line)
 }
 
 // illegal is the draft's or the posting's message (after the row) for a cell that is not a number; the
-// tax-inclusive amount is read too, since the payable is booked from it.
+// tax-inclusive amount is read too, since the payable is booked from it. The typed quantity and
+// price take no exponent form; the amounts are the program's.
 QString priceProblem(const OutStockLine &line, const QString &illegal)
 {
     double quantity = 0, price = 0, amount = 0, taxAmount = 0;
-    const bool priceRead = line.readNumber(Price, &price);
+    const bool priceRead = line.readPlainNumber(Price, &price, NumberSign::Any);
     if (priceRead && price <= 0)
         return OutStockText::rowNumber(line.row) + QStringLiteral("行，不允许出库单中有出库价格小于等于零，请查！");
-    if (!line.readNumber(Quantity, &quantity) || !priceRead || !line.readNumber(Amount, &amount) || !line.readNumber(TaxAmount, &taxAmount))
+    if (!line.readPlainNumber(Quantity, &quantity, NumberSign::Any) || !priceRead || !line.readNumber(Amount, &amount) || !line.readNumber(TaxAmount, &taxAmount))
         return OutStockText::rowNumber(line.row) + illegal;
     return {};
 }
@@ -90,8 +91,8 @@ QString OutStockLineMath::amountText(double value)
 void OutStockLineMath::recalculate(OutStockLine &line)
 {
     double quantity = 0, price = 0, rate = 0;
-    const bool hasQuantity = line.readNumber(Quantity, &quantity);
-    const bool hasPrice = line.readNumber(Price, &price);
+    const bool hasQuantity = line.readPlainNumber(Quantity, &quantity, NumberSign::Any);
+    const bool hasPrice = line.readPlainNumber(Price, &price, NumberSign::Any);
     const bool hasRate = line.cell(TaxRate).isEmpty() || line.readNumber(TaxRate, &rate);
     if (hasQuantity && hasPrice)
         line.setCell(Amount, amountText(quantity * price));

@@ -40,6 +40,12 @@ std::optional<double> storedQuantity(SocketConnection &connection, int stockId)
     return rows.value(0, 0).toDouble();
 }
 
+// A typed profit bound: a plain number, below zero too; the exponent form is none.
+bool readProfitBound(const QString &typed, double *value)
+{
+    return readPlainNumberText(typed, value, NumberSign::Any);
+}
+
 } // namespace
 
 Sql stockListColumns()
@@ -54,7 +60,7 @@ std::optional<QString> stockListSearchRefusal(const StockListSearch &search)
     if (search.withEmptyStock && search.type == StockListSearchType::PinYin)
         return QStringLiteral("你选择了<显示库存量为\"0\"数据,系统禁用拼音码查询,请采用其它方法查询>");
     double bound = 0;
-    if (search.profitBound && !readNumberText(search.profitFrom, &bound))
+    if (search.profitBound && !readProfitBound(search.profitFrom, &bound))
         return QStringLiteral("利润范围输入的不是一个有效数字！");
     return std::nullopt;
 }
@@ -68,7 +74,7 @@ Sql searchConditions(const StockListSearch &search)
     if (!search.invoiceCode.trimmed().isEmpty())
         sql += Sql(" and InVoiceNo<>") + Sql::text(search.invoiceCode.trimmed());
     double bound = 0;
-    if (search.profitBound && readNumberText(search.profitFrom, &bound))
+    if (search.profitBound && readProfitBound(search.profitFrom, &bound))
         sql += Sql(" and RetailMoney-InPrice>=") + Sql::number(bound);
     return sql;
 }
@@ -117,7 +123,7 @@ std::optional<QString> stockPanelRefusal(const StockPanelQuery &query)
 {
     double from = 0;
     double to = 0;
-    if (query.profitBound && (!readNumberText(query.profitFrom, &from) || !readNumberText(query.profitTo, &to)))
+    if (query.profitBound && (!readProfitBound(query.profitFrom, &from) || !readProfitBound(query.profitTo, &to)))
         return QStringLiteral("利润范围输入的不是一个有效数字！");
     return std::nullopt;
 }
@@ -133,7 +139,7 @@ Sql stockPanelStatement(const StockPanelQuery &query)
         sql += Sql(" and InVoiceNo<>") + Sql::text(query.invoiceCode.trimmed());
     double from = 0;
     double to = 0;
-    if (query.profitBound && readNumberText(query.profitFrom, &from) && readNumberText(query.profitTo, &to))
+    if (query.profitBound && readProfitBound(query.profitFrom, &from) && readProfitBound(query.profitTo, &to))
         sql += Sql(" and RetailMoney-hshj>=") + Sql::number(from) + Sql(" and RetailMoney-hshj<=") + Sql::number(to);
     if (!query.shelfNumber.trimmed().isEmpty())
         sql += Sql(" and ShelfNumber=") + Sql::text(query.shelfNumber.trimmed());
@@ -210,7 +216,7 @@ QString stockChangedText()
 std::optional<QString> countRefusal(const QString &typed, double *counted)
 {
     double value = 0;
-    if (!readNumberText(typed, &value))
+    if (!readPlainNumberText(typed, &value, NumberSign::Any))
         return QStringLiteral("输入的不是数量！");
     if (value < 0)
         return QStringLiteral("输入的数量必须大于或等于零！");
@@ -272,7 +278,7 @@ namespace {
 std::optional<QString> numberField(const QString &text)
 {
     double value = 0;
-    if (!readNumberText(text, &value))
+    if (!readPlainNumberText(text, &value, NumberSign::Any))
         return std::nullopt;
     return generalNumberText(value);
 }

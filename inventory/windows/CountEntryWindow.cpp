@@ -580,7 +580,7 @@ bool CountEntryWindow::commitCell(int row, int column, const QString &text)
     QString value = text;
     if (fieldName.compare(QLatin1String("trueAmount"), Qt::CaseInsensitive) == 0 && !text.trimmed().isEmpty()) {
         double number = 0;
-        if (!readNumberText(text.trimmed(), &number)) {
+        if (!readPlainNumberText(text, &number, NumberSign::Any)) {
             MessageService::warning(kNotANumber, QStringLiteral("警告"), this);
             return false;
         }
@@ -669,7 +669,7 @@ void CountEntryWindow::addToCount()
         || typed.trimmed().isEmpty())
         return;
     double added = 0;
-    if (!readNumberText(typed.trimmed(), &added)) {
+    if (!readPlainNumberText(typed, &added, NumberSign::Any)) {
         MessageService::warning(kNotANumber, QStringLiteral("警告"), this);
         return;
     }

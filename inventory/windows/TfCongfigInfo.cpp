@@ -213,7 +213,7 @@ bool TfCongfigInfo::eventFilter(QObject *watched, QEvent *event)
     auto *edit = qobject_cast<QLineEdit *>(watched);
     if (edit && event->type() == QEvent::FocusOut && edit->isEnabled() && m_numberFields.contains(edit)) {
         double value = 0;
-        if (!edit->text().trimmed().isEmpty() && !readNumberText(edit->text(), &value)) {
+        if (!edit->text().trimmed().isEmpty() && !readPlainNumberText(edit->text(), &value, NumberSign::Any)) {
             MessageService::notice(QStringLiteral("输入的不是一个有效的数字,请重输！"), this);
             QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
         }

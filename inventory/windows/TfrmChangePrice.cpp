@@ -606,7 +606,7 @@ void TfrmChangePrice::showAll()
 {
     const StockListSearch s = currentSearch();
     double bound = 0;
-    if (s.profitBound && !readNumberText(s.profitFrom, &bound)) {
+    if (s.profitBound && !readPlainNumberText(s.profitFrom, &bound, NumberSign::Any)) {
         MessageService::notice(QStringLiteral("利润范围输入的不是一个有效数字！"), this);
         return;
     }

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void typedCountsAreMarkedAndSaved();
+    void aTypedCountIsAPlainNumber_data();
+    void aTypedCountIsAPlainNumber();
     void plusKeyAddsToTheCount_data();
     void plusKeyAddsToTheCount();
     void clearingTouchesOnlyTheLinesShown();
@@ -202,6 +204,41 @@ void TestCountEntryWindows::typedCountsAreMarkedAndSaved()
     QVERIFY(countOf(QStringLiteral("D1")).isNull()); // an emptied count is not counted again
 }
 
+// The exponent form is a spreadsheet's rounding, never a counted quantity: the cell refuses it as
+// it refuses other text, and nothing is saved.
+void TestCountEntryWindows::aTypedCountIsAPlainNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("saved"); // null: nothing saved
+    QTest::newRow("exponent form") << "1e3" << QVariant();
+    QTest::newRow("exponent form with a fraction") << "2.5E2" << QVariant();
+    QTest::newRow("plain number") << "7.5" << QVariant(7.5);
+}
+
+void TestCountEntryWindows::aTypedCountIsAPlainNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(QVariant, saved);
+    Tfrmpd_inputtable2 window(context(), QStringLiteral("A"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DataGrid *grid = window.grid();
+    grid->setCurrentRow(2); // D2's only batch
+    typeIntoCount(window, grid->currentRow(), typed, Qt::Key_Return);
+    if (saved.isNull()) {
+        QCOMPARE(m_messages->last().text(), QStringLiteral("输入的不是一个有效的数量!"));
+        QVERIFY(grid->isEditing());
+        QTest::keyClick(openEditor(grid), Qt::Key_Escape);
+        QVERIFY(!window.hasMarkedLines());
+    } else {
+        QVERIFY(m_messages->shown().isEmpty());
+    }
+    test::click(&window, "edtEdit");
+    QCOMPARE(countOf(QStringLiteral("D2")).isNull(), saved.isNull());
+    if (!saved.isNull())
+        QCOMPARE(countOf(QStringLiteral("D2")).toDouble(), saved.toDouble());
+}
+
 void TestCountEntryWindows::plusKeyAddsToTheCount_data()
 {
     QTest::addColumn<QString>("typed");
@@ -212,6 +249,8 @@ void TestCountEntryWindows::plusKeyAddsToTheCount_data()
     QTest::newRow("a large value confirmed") << "12000" << int(MsgYes) << QVariant(12005.0) << QStringLiteral("输入的累加值确认是:12000");
     QTest::newRow("a large value declined") << "12000" << int(MsgNo) << QVariant(5.0) << QStringLiteral("输入的累加值确认是:12000");
     QTest::newRow("not a number") << "abc" << 0 << QVariant(5.0) << QStringLiteral("输入的不是一个有效的数量!");
+    QTest::newRow("exponent form") << "1e3" << 0 << QVariant(5.0) << QStringLiteral("输入的不是一个有效的数量!");
+    QTest::newRow("exponent form with a fraction") << "2.5E2" << 0 << QVariant(5.0) << QStringLiteral("输入的不是一个有效的数量!");
     QTest::newRow("nothing typed") << "" << 0 << QVariant(5.0) << QString();
 }
 

@@ -161,6 +161,9 @@ void TestOutStockPosting::checks_data()
     QTest::newRow("price 0") << "price=0" << "第1行，不允许出库单中有出库价格小于等于零，请查！" << "第1行，不允许出库单中有出库价格小于等于零，请查！";
     QTest::newRow("price letter") << "price=x" << "第1行，出库单中<出库数量><出库单价>有非法字符，请查！"
                                   << "第1行，出库单中<出库数量><出库价格>有非法字符，请查！";
+    QTest::newRow("quantity in exponent form") << "quantity=1e3" << "第1行，出库单中出库数量有非法字符，请查！" << "第1行，出库单中出库数量有非法字符，请查！";
+    QTest::newRow("price in exponent form") << "price=2.5E2" << "第1行，出库单中<出库数量><出库单价>有非法字符，请查！"
+                                            << "第1行，出库单中<出库数量><出库价格>有非法字符，请查！";
     // The price is looked at before the amounts are read.
     QTest::newRow("price 0, amount a letter") << "price=0,amount=x" << "第1行，不允许出库单中有出库价格小于等于零，请查！"
                                               << "第1行，不允许出库单中有出库价格小于等于零，请查！";
@@ -300,6 +303,8 @@ void TestOutStockPosting::recalculation_data()
     QTest::newRow("letter in the quantity") << "5x" << "2.00" << "old|2.3400|old";
     QTest::newRow("letter in the price") << "5" << "2.0o" << "old|old|old";
     QTest::newRow("price emptied") << "5" << "" << "old|old|old";
+    QTest::newRow("quantity in exponent form") << "1e3" << "2.00" << "old|2.3400|old";
+    QTest::newRow("price in exponent form") << "5" << "2.5E2" << "old|old|old";
 }
 
 void TestOutStockPosting::recalculation()

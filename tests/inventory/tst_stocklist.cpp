@@ -93,6 +93,8 @@ void TestStockList::searches_data()
     QTest::newRow("profit from 6") << 3 << QStringLiteral("阿") << false << QString() << QStringLiteral("6") << false << list("3");
     QTest::newRow("profit no number") << 3 << QStringLiteral("阿") << false << QString() << QStringLiteral("abc") << false
                                       << QStringList{QStringLiteral("利润范围输入的不是一个有效数字！")};
+    QTest::newRow("profit in exponent form") << 3 << QStringLiteral("阿") << false << QString() << QStringLiteral("1e0") << false
+                                             << QStringList{QStringLiteral("利润范围输入的不是一个有效数字！")};
     QTest::newRow("merged") << 3 << QStringLiteral("阿") << false << QString() << QString() << true << list("5.5;8");
 }
 
@@ -131,6 +133,8 @@ void TestStockList::mergedPanelLeavesPriceZeroOut()
     query.profitBound = true;
     query.profitFrom = QStringLiteral("5");
     query.profitTo = QStringLiteral("x");
+    QCOMPARE(stockPanelRefusal(query).value_or(QString()), QStringLiteral("利润范围输入的不是一个有效数字！"));
+    query.profitTo = QStringLiteral("2.5E2"); // the exponent form is none
     QCOMPARE(stockPanelRefusal(query).value_or(QString()), QStringLiteral("利润范围输入的不是一个有效数字！"));
     query.profitTo = QStringLiteral("5.5");
     QVERIFY(!stockPanelRefusal(query));
@@ -243,6 +247,8 @@ void TestStockList::countRefusals_data()
     QTest::addColumn<QString>("refusal");
     QTest::newRow("no number") << QStringLiteral("abc") << QStringLiteral("输入的不是数量！");
     QTest::newRow("below zero") << QStringLiteral("-1") << QStringLiteral("输入的数量必须大于或等于零！");
+    QTest::newRow("exponent form") << QStringLiteral("1e3") << QStringLiteral("输入的不是数量！");
+    QTest::newRow("exponent form with a fraction") << QStringLiteral("2.5E2") << QStringLiteral("输入的不是数量！");
     QTest::newRow("zero") << QStringLiteral("0") << QString();
 }
 
@@ -361,6 +367,13 @@ void TestStockList::batchEditRefusals()
     e = unchangedEdit();
     e.retail = QStringLiteral("8元");
     QCOMPARE(batchEditRefusal(e).value_or(QString()), QStringLiteral("输入的不是一个有效的数字,请重输！"));
+    for (QString BatchEdit::*field : {&BatchEdit::retail, &BatchEdit::stockAmount, &BatchEdit::taxRate}) {
+        for (const QString &typed : {QStringLiteral("1e3"), QStringLiteral("2.5E2")}) {
+            BatchEdit exponent = unchangedEdit();
+            exponent.*field = typed;
+            QCOMPARE(batchEditRefusal(exponent).value_or(QString()), QStringLiteral("输入的不是一个有效的数字,请重输！"));
+        }
+    }
     e.drugName.clear();
     QCOMPARE(batchEditRefusal(e).value_or(QString()), QStringLiteral("请选择药品记录！"));
 }

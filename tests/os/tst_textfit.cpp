@@ -40,7 +40,7 @@ void TestTextFit::fit_data()
                                               << QStringList{QStringLiteral("20261216"), QStringLiteral("00012345"),
                                                              QStringLiteral("67890123")};
     QTest::newRow("a number in a cell of codes") << QStringLiteral("1000012.50") << false << 50.0 << false << several;
-    QTest::newRow("a Latin specification of 30 characters") << QStringLiteral("AMOXICILLINCAPSULES0.25GX24CAP") << false << 120.0
+    QTest::newRow("a Latin 规格 of 30 characters") << QStringLiteral("AMOXICILLINCAPSULES0.25GX24CAP") << false << 120.0
                                                             << false << several;
     QTest::newRow("words") << QStringLiteral("Amoxicillin and Clavulanate") << false << 100.0 << false
                            << QStringList{QStringLiteral("Amoxicillin and"), QStringLiteral("Clavulanate")};

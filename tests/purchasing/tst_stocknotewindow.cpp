@@ -439,16 +439,16 @@ void TestStockNoteWindow::longCodesPrintWhole_data()
     QTest::addColumn<QString>("templateName"); // empty: the list's own print
     QTest::addColumn<QStringList>("codes");    // the long codes it prints, in the order of its columns
     const QString batch = u"20261216A0001234567890BC"_s;
-    const QString spec = u"MEDROXYPROGESTERONEACETATE10MG"_s;
-    QTest::newRow("打印购入清单") << u"list"_s << u"药品购进记录.frf"_s << QStringList{spec, batch};
-    QTest::newRow("打印验收记录") << u"acceptance"_s << u"药品质量验收记录.frf"_s << QStringList{spec, u"H20261216ABCDEFGH"_s, batch};
+    const QString strength = u"MEDROXYPROGESTERONEACETATE10MG"_s;
+    QTest::newRow("打印购入清单") << u"list"_s << u"药品购进记录.frf"_s << QStringList{strength, batch};
+    QTest::newRow("打印验收记录") << u"acceptance"_s << u"药品质量验收记录.frf"_s << QStringList{strength, u"H20261216ABCDEFGH"_s, batch};
     QTest::newRow("the list's print") << u"grid"_s << QString()
-                                      << QStringList{batch, u"INV2026121600012345678"_s, spec, u"H20261216ABCDEFGH"_s};
+                                      << QStringList{batch, u"INV2026121600012345678"_s, strength, u"H20261216ABCDEFGH"_s};
 }
 
-// A 24-character batch number, a 30-character Latin specification and long invoice and approval
-// numbers print whole on the purchase list, the acceptance record and the list's own print: in
-// their cells' columns, on as many lines as they need, never as "#" marks.
+// A 24-character batch number, a 30-character Latin 规格 (the drug's strength and pack) and long
+// invoice and approval numbers print whole on the purchase list, the acceptance record and the
+// list's own print: in their cells' columns, on as many lines as they need, never as "#" marks.
 void TestStockNoteWindow::longCodesPrintWhole()
 {
     QFETCH(QString, action);

@@ -510,7 +510,7 @@ void TestReportEngine::codesBreakFiguresShrink_data()
     QTest::newRow("a batch of 16 digits") << QVariant(QStringLiteral("2026121600012345")) << QStringLiteral("2026121600012345") << true;
     QTest::newRow("a batch of 24 characters") << QVariant(QStringLiteral("20261216A0001234567890BC"))
                                               << QStringLiteral("20261216A0001234567890BC") << true;
-    QTest::newRow("a Latin specification of 30 characters") << QVariant(QStringLiteral("AMOXICILLIN-CAPSULES-0.25GX24S"))
+    QTest::newRow("a Latin 规格 of 30 characters") << QVariant(QStringLiteral("AMOXICILLIN-CAPSULES-0.25GX24S"))
                                                             << QStringLiteral("AMOXICILLIN-CAPSULES-0.25GX24S") << true;
     QTest::newRow("a quantity, smaller") << QVariant(1234567.5) << QStringLiteral("1234567.5") << false;
     QTest::newRow("an amount too wide even at 5 pt") << QVariant(987654321098765.0) << QStringLiteral("987654321098765") << true;

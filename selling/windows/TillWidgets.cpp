@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -31,6 +32,8 @@ QLabel *totalLabel(const char *name, QWidget *parent, const QString &colour)
     font.setBold(true);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    // Room kept for a bill's figures, so that a longer one than "0.00" is not cut at the window's edge.
+    label->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("99999.99")));
     return label;
 }
 

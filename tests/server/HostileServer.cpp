@@ -1,5 +1,4 @@
 #include "tests/server/HostileServer.h"
-#include "tests/server/CallOutcome.h"
 #include "app/AccountSetCatalog.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestUsers.h"
@@ -62,7 +61,7 @@ std::unique_ptr<SocketConnection> HostileServerTest::connect(const QString &data
 
 void HostileServerTest::tillReads(SocketConnection &till)
 {
-    QCOMPARE(resultOr(-1, [&] { return till.query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(); }), 7);
+    QCOMPARE(till.query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
 }
 
 void HostileServerTest::tillPosts(SocketConnection &till)

@@ -76,7 +76,7 @@ std::unique_ptr<SocketConnection> TestAdminCommands::connect(const QString &data
 
 qint64 TestAdminCommands::count(SocketConnection &c)
 {
-    return test::resultOr<qint64>(-1, [&] { return c.query(QStringLiteral("UserQry"), kCount).value(0, 0).toLongLong(); });
+    return c.query(QStringLiteral("UserQry"), kCount).value(0, 0).toLongLong();
 }
 
 void TestAdminCommands::backupChangeRestore()

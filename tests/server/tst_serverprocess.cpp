@@ -323,7 +323,7 @@ void TestServerProcess::limitsAsAClientMeetsThem()
     QString output;
     QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
     const auto sum = [](SocketConnection &c) {
-        return test::resultOr(-1, [&] { return c.query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(); });
+        return c.query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt();
     };
     auto cashier = connect();
     cashier->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));

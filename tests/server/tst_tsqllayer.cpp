@@ -4,7 +4,6 @@
 #include "server/sql/TsqlLexer.h"
 #include "server/sql/SqlFunctions.h"
 #include "sqldata/ScriptFile.h"
-#include "tests/server/CallOutcome.h"
 #include "textorder/TextOrder.h"
 #include "wire/ResultSet.h"
 #include "tests/support/GuardedTest.h"
@@ -159,7 +158,7 @@ QString TestTsqlLayer::text(const SqlResult &rows)
 
 QString TestTsqlLayer::query(const QString &tsql)
 {
-    return test::resultOr(QStringLiteral("(failed)"), [&] { return text(m_engine->run(tsql).rows); });
+    return text(m_engine->run(tsql).rows);
 }
 
 // A token is a keyword exactly when Qt's comparison without regard to case says so, whatever

@@ -59,6 +59,11 @@ std::optional<QString> stockListSearchRefusal(const StockListSearch &search)
 {
     if (search.withEmptyStock && search.type == StockListSearchType::PinYin)
         return QStringLiteral("你选择了<显示库存量为\"0\"数据,系统禁用拼音码查询,请采用其它方法查询>");
+    return stockListProfitRefusal(search);
+}
+
+std::optional<QString> stockListProfitRefusal(const StockListSearch &search)
+{
     double bound = 0;
     if (search.profitBound && !readProfitBound(search.profitFrom, &bound))
         return QStringLiteral("利润范围输入的不是一个有效数字！");

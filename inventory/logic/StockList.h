@@ -36,10 +36,13 @@ struct StockListSearch
 // The refusal of a search that may not run (a pinyin search with empty stock shown, or a profit
 // bound that is no number); nothing when it may.
 std::optional<QString> stockListSearchRefusal(const StockListSearch &search);
+// The refusal of a profit bound that is no number, the part of it that 显示全部 asks too.
+std::optional<QString> stockListProfitRefusal(const StockListSearch &search);
 // The search statement; ask stockListSearchRefusal first.
 Sql stockListSearchStatement(const StockListSearch &search);
 
-// 显示全部: every batch with stock (or the merged groups), with the invoice and profit conditions.
+// 显示全部: every batch with stock (or the merged groups), with the invoice and profit conditions;
+// ask stockListProfitRefusal first.
 Sql stockListAllStatement(const StockListSearch &search);
 
 // The query panel (查 询): the search's invoice code, profit bounds and merging, and the panel's own

@@ -605,9 +605,8 @@ void TfrmChangePrice::search(bool enter)
 void TfrmChangePrice::showAll()
 {
     const StockListSearch s = currentSearch();
-    double bound = 0;
-    if (s.profitBound && !readPlainNumberText(s.profitFrom, &bound, NumberSign::Any)) {
-        MessageService::notice(QStringLiteral("利润范围输入的不是一个有效数字！"), this);
+    if (const auto refusal = stockListProfitRefusal(s)) {
+        MessageService::notice(*refusal, this);
         return;
     }
     reportDataError(this, [&] {

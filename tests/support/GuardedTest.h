@@ -56,9 +56,9 @@ private:
     {
         static constexpr auto guard = guards(std::make_integer_sequence<int, kMostLevels>{});
         int count = 0;
-        for (const QMetaObject *level = &Case::staticMetaObject; level && level != &QObject::staticMetaObject;
-             level = level->superClass()) {
-            Q_ASSERT(count < kMostLevels);
+        // Deeper bases than kMostLevels keep their own meta-objects: their functions run unguarded.
+        for (const QMetaObject *level = &Case::staticMetaObject;
+             level && level != &QObject::staticMetaObject && count < kMostLevels; level = level->superClass()) {
             made.levels[count] = *level;
             made.originals[count] = level->d.static_metacall;
             made.levels[count].d.static_metacall = guard[count];

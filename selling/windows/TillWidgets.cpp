@@ -33,7 +33,7 @@ QLabel *totalLabel(const char *name, QWidget *parent, const QString &colour)
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
     // Room kept for a bill's figures, so that a longer one than "0.00" is not cut at the window's edge.
-    label->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("99999.99")));
+    label->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("9999.99")));
     return label;
 }
 

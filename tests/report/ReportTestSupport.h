@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/PreparedReport.h"
+
 #include <QString>
 
 namespace qwn::test {
@@ -13,5 +15,9 @@ int pdfPageCount(const QString &path);
 // printed on several lines of its cell reads whole here, where the layout puts its lines among
 // those of the cells beside it.
 QString pdfDrawnText(const QString &path);
+// Where a PDF of the pages puts a word that does not lie wholly within the rect of exactly one
+// text of its page: outside every text's rect, cut at its own, or within two (one text running
+// over another); empty when every word lies within its own text's rect.
+QString pdfWordsOutsideTheirCell(const QString &path, const QList<PreparedPage> &pages);
 
 } // namespace qwn::test

@@ -1,5 +1,6 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportFunctionRegistry.h"
+#include "platform/report/ReportPainter.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/PrintedCharacters.h"
 #include "tests/support/TestAppPath.h"
@@ -139,6 +140,8 @@ private Q_SLOTS:
     void recordTextsPrintWhole();
     void codesBreakFiguresShrink_data();
     void codesBreakFiguresShrink();
+    void grownCodeMovesWhatLiesBelow_data();
+    void grownCodeMovesWhatLiesBelow();
 };
 
 void TestReportEngine::initTestCase()
@@ -559,6 +562,73 @@ void TestReportEngine::codesBreakFiguresShrink()
     const QString drawn = test::pdfDrawnText(pdf);
     QVERIFY2(drawn.count(printed) == 2, qPrintable(drawn));
     QVERIFY2(!drawn.contains(QLatin1Char('#')), qPrintable(drawn));
+}
+
+void TestReportEngine::grownCodeMovesWhatLiesBelow_data()
+{
+    QTest::addColumn<QString>("band");    // its kind: a page band grows for a code as a record's does
+    QTest::addColumn<double>("height");
+    QTest::addColumn<QString>("objects"); // the first is the code's cell
+    const QString lower = QStringLiteral("[text]\nrect = 0 4 15 6\ntext = [值]\nframe = all\n"
+                                         "[text]\nrect = 15 4 30 6\ntext = 旁边\nframe = all\n"
+                                         "[line]\nfrom = 0 0\nto = 45 0\n");
+    for (const QString &band : {QStringLiteral("reportTitle"), QStringLiteral("masterData")}) {
+        QTest::addRow("%s: a code lower in its band", qPrintable(band)) << band << 10.0 << lower;
+    }
+}
+
+// A code that breaks onto more lines grows its band from where its cell lies in the band: the
+// band's foot and the band after it move down by what the cell grows, the cell beside it grows
+// with it, and what lies above it stays; the code's lines are whole within its cell.
+void TestReportEngine::grownCodeMovesWhatLiesBelow()
+{
+    QFETCH(QString, band);
+    QFETCH(double, height);
+    QFETCH(QString, objects);
+    test::TestAppPath home;
+    Report report;
+    QVERIFY(report.loadFromText(QStringLiteral("[report]\npaper = 100 100\nmargins = 0 0 0 0\nfont = , 8\n"
+                                               "[band %1]\nheight = %2\n%3"
+                                               "[band summary]\nheight = 6\n[text]\nrect = 0 0 45 6\ntext = 之后\n")
+                                    .arg(band)
+                                    .arg(height)
+                                    .arg(objects)));
+    const QString code = QStringLiteral("20261216A0001234567890BC");
+    report.setVariable(QStringLiteral("值"), code);
+    const ReportResult prepared = report.prepare();
+    QVERIFY2(prepared, qPrintable(prepared.error()));
+    const QList<ReportObject> &laid = report.layout().bands.at(0).objects;
+    const PreparedPage page = report.prepared().pages.at(0); // a copy: the export prepares again
+    QCOMPARE(page.size(), laid.size() + 1);
+
+    const PreparedItem &cell = page.at(0);
+    QVERIFY2(cell.text.contains(QLatin1Char('\n')), qPrintable(cell.text));
+    QCOMPARE(QString(cell.text).remove(QLatin1Char('\n')), code);
+    double needed = 0; // the height of the code's lines
+    ReportPainter::textLines(code, cell.font, laid.at(0).rect.width(), false, &needed);
+    const double foot = laid.at(0).rect.bottom();
+    const double growth = needed - laid.at(0).rect.height();
+    QVERIFY(growth > 0);
+    const auto moved = [&](double y) { return y >= foot ? y + growth : y; };
+    for (qsizetype i = 0; i < laid.size(); ++i) {
+        const ReportObject &object = laid.at(i);
+        const PreparedItem &item = page.at(i);
+        if (object.kind == ReportObject::Kind::Line) {
+            QCOMPARE(item.line.y1(), moved(object.line.y1()));
+            QCOMPARE(item.line.y2(), moved(object.line.y2()));
+        } else {
+            QCOMPARE(item.rect.top(), moved(object.rect.top()));
+            QCOMPARE(item.rect.bottom(), moved(object.rect.bottom()));
+        }
+    }
+    QCOMPARE(page.last().rect.top(), height + growth);
+
+    const QString pdf = home.path() + QStringLiteral("rows.pdf");
+    const ReportResult written = report.exportPdf(pdf);
+    QVERIFY2(written, qPrintable(written.error()));
+    QVERIFY2(test::pdfDrawnText(pdf).contains(code), qPrintable(test::pdfDrawnText(pdf)));
+    const QString overlap = test::pdfWordsOutsideTheirCell(pdf, report.prepared().pages);
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 }
 
 QWN_TEST_MAIN(TestReportEngine)

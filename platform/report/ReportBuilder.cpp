@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <utility>
 
 namespace qwn {
 
@@ -24,6 +25,67 @@ QString fieldKey(const QString &dataset, const QString &field)
 struct BuildError
 {
     QString message;
+};
+
+// Where the objects of a band lie once its texts have taken the room they need. A text that needs
+// more height than its rect gives moves everything at or below its rect's foot down by what it
+// lacks: a grown cell of an upper row pushes the rows below it down, and the cells beside it,
+// ending where it ends, grow with it; a text whose rect spans rows that grew already needs only
+// what they did not give it. Positions are in mm from the band's top.
+class BandStretch
+{
+public:
+    struct Need
+    {
+        double top = 0;
+        double bottom = 0;
+        double height = 0; // what the text needs from its top
+    };
+
+    BandStretch() = default;
+    BandStretch(double bandHeight, QList<Need> needs) : m_bandHeight(bandHeight), m_height(bandHeight)
+    {
+        std::sort(needs.begin(), needs.end(), [](const Need &a, const Need &b) { return a.bottom < b.bottom; });
+        for (const Need &need : std::as_const(needs)) {
+            const double lacking = need.height - (shifted(need.bottom) - shifted(need.top));
+            if (lacking <= kTolerance)
+                continue;
+            if (!m_steps.isEmpty() && m_steps.constLast().first >= need.bottom - kTolerance)
+                m_steps.last().second += lacking;
+            else
+                m_steps.append({need.bottom, lacking});
+        }
+        m_height = shifted(bandHeight);
+        for (const Need &need : std::as_const(needs))
+            m_height = std::max(m_height, shifted(need.top) + need.height);
+    }
+
+    // Where a position of the band (a rect's top or foot, a line's end) lies; what reaches the
+    // band's foot lies at the foot of the band as it prints.
+    double at(double y) const
+    {
+        return y >= m_bandHeight - kTolerance && growth() > 0 ? m_height : shifted(y);
+    }
+
+    // How much taller than its height the band prints.
+    double growth() const { return m_height - m_bandHeight; }
+
+private:
+    double shifted(double y) const
+    {
+        double moved = y;
+        for (const auto &step : m_steps) {
+            if (step.first > y + kTolerance)
+                break;
+            moved += step.second;
+        }
+        return moved;
+    }
+
+    static constexpr double kTolerance = 1e-6;
+    double m_bandHeight = 0;
+    double m_height = 0;
+    QList<std::pair<double, double>> m_steps; // a foot, and how far what lies at or below it moves; by foot
 };
 
 // Everything one preparation pass needs; a pass is run twice when a text asks for TOTALPAGES.
@@ -215,9 +277,10 @@ private:
     {
         if (const ReportBand *footer = m_layout.band(ReportBand::Kind::PageFooter)) {
             m_y = m_bottom;
-            double growth = 0;
+            BandStretch stretch;
             // Kept at the page's foot: a text of more lines runs down into the margin.
-            place(*footer, printedTexts(*footer, false, &growth));
+            const QList<Printed> texts = printedTexts(*footer, false, &stretch);
+            place(*footer, texts, stretch);
         }
         m_pages.append(m_page);
     }
@@ -237,14 +300,14 @@ private:
         const bool pageBand = band.kind == ReportBand::Kind::PageHeader || band.kind == ReportBand::Kind::ReportTitle
             || band.kind == ReportBand::Kind::ColumnHeader;
         record = record || band.kind == ReportBand::Kind::MasterData;
-        double growth = 0;
-        QList<Printed> texts = printedTexts(band, record, &growth);
-        if (!pageBand && m_y + band.height + growth > m_bottom + 1e-9 && m_y > m_bodyStart + 1e-9) {
+        BandStretch stretch;
+        QList<Printed> texts = printedTexts(band, record, &stretch);
+        if (!pageBand && m_y + band.height + stretch.growth() > m_bottom + 1e-9 && m_y > m_bodyStart + 1e-9) {
             finishPage();
             startPage();
-            texts = printedTexts(band, record, &growth); // on a page of another number
+            texts = printedTexts(band, record, &stretch); // on a page of another number
         }
-        place(band, texts, growth);
+        place(band, texts, stretch);
         for (const ReportBand &child : band.children)
             printBand(child, record);
     }
@@ -259,14 +322,14 @@ private:
         double height = 0;
     };
 
-    // The texts of the band's objects (empty for the objects that are no text), and how much
-    // taller than its height the band prints so that they are whole. A figure that fits on one
-    // line, smaller where it must, is left to the painter. Outside the records only a number or a
-    // code takes more lines; other texts wrap (or not) in the rect and are cut at it.
-    QList<Printed> printedTexts(const ReportBand &band, bool record, double *growth)
+    // The texts of the band's objects (empty for the objects that are no text), and where the
+    // band's objects lie so that they are whole. A figure that fits on one line, smaller where it
+    // must, is left to the painter. Outside the records only a number or a code takes more lines;
+    // other texts wrap (or not) in the rect and are cut at it.
+    QList<Printed> printedTexts(const ReportBand &band, bool record, BandStretch *stretch)
     {
         QList<Printed> texts;
-        *growth = 0;
+        QList<BandStretch::Need> needs;
         for (const ReportObject &object : band.objects) {
             Printed printed;
             if (object.kind == ReportObject::Kind::Text) {
@@ -277,28 +340,31 @@ private:
                     if (printed.lines.size() < 2)
                         printed.lines.clear();
                     else
-                        *growth = std::max(*growth, object.rect.top() + printed.height - band.height);
+                        needs.append({object.rect.top(), object.rect.bottom(), printed.height});
                 }
             }
             texts.append(printed);
         }
+        *stretch = BandStretch(band.height, needs);
         return texts;
     }
 
-    // Places the band's objects with their texts. A text of several lines is placed as its lines
-    // in a rect as high as they need, and what reaches the band's foot grows with the band, so
-    // that the cells of a row keep their frames side by side.
-    void place(const ReportBand &band, const QList<Printed> &texts, double growth = 0)
+    // Places the band's objects with their texts where the stretch puts them. A text of several
+    // lines is placed as its lines in a rect as high as they need; a picture keeps its size.
+    void place(const ReportBand &band, const QList<Printed> &texts, const BandStretch &stretch)
     {
         const QPointF origin(m_layout.margins.left(), m_y);
-        const auto atFoot = [&band](double y) { return y >= band.height - 1e-6; };
         for (qsizetype i = 0; i < band.objects.size(); ++i) {
             const ReportObject &object = band.objects.at(i);
             const Printed &printed = texts.at(i);
             PreparedItem item;
             item.kind = object.kind;
-            item.rect = object.rect.translated(origin);
-            item.line = object.line.translated(origin);
+            const double top = stretch.at(object.rect.top());
+            const double bottom = object.kind == ReportObject::Kind::Picture ? top + object.rect.height()
+                                                                            : stretch.at(object.rect.bottom());
+            item.rect = QRectF(QPointF(object.rect.left(), top), QPointF(object.rect.right(), bottom)).translated(origin);
+            item.line = QLineF(object.line.x1(), stretch.at(object.line.y1()), object.line.x2(), stretch.at(object.line.y2()))
+                            .translated(origin);
             item.font = object.font;
             item.alignment = object.alignment;
             item.frameSides = object.frameSides;
@@ -316,19 +382,9 @@ private:
                 if (item.image.isNull())
                     continue;
             }
-            if (growth > 0) {
-                if (object.kind == ReportObject::Kind::Line) {
-                    if (atFoot(object.line.y1()))
-                        item.line.setP1(item.line.p1() + QPointF(0, growth));
-                    if (atFoot(object.line.y2()))
-                        item.line.setP2(item.line.p2() + QPointF(0, growth));
-                } else if (object.kind != ReportObject::Kind::Picture && atFoot(object.rect.bottom())) {
-                    item.rect.setBottom(origin.y() + band.height + growth);
-                }
-            }
             m_page.append(item);
         }
-        m_y += band.height + growth;
+        m_y += band.height + stretch.growth();
     }
 
     // The text printed for the object; *figure tells whether it is a figure: a number format is

@@ -572,14 +572,23 @@ void TestReportEngine::grownCodeMovesWhatLiesBelow_data()
     const QString lower = QStringLiteral("[text]\nrect = 0 4 15 6\ntext = [值]\nframe = all\n"
                                          "[text]\nrect = 15 4 30 6\ntext = 旁边\nframe = all\n"
                                          "[line]\nfrom = 0 0\nto = 45 0\n");
+    const QString twoRows = QStringLiteral("[text]\nrect = 0 0 15 6\ntext = [值]\nframe = all\n"
+                                           "[text]\nrect = 15 0 30 6\ntext = 旁边\nframe = all\n"
+                                           "[text]\nrect = 0 6 15 6\ntext = 下一行\nframe = all\n"
+                                           "[text]\nrect = 15 6 30 6\ntext = 下一行右\nframe = all\n"
+                                           "[line]\nfrom = 0 6\nto = 45 6\n"
+                                           "[line]\nfrom = 50 0\nto = 50 12\n"
+                                           "[frame]\nrect = 0 0 45 12\n");
     for (const QString &band : {QStringLiteral("reportTitle"), QStringLiteral("masterData")}) {
         QTest::addRow("%s: a code lower in its band", qPrintable(band)) << band << 10.0 << lower;
+        QTest::addRow("%s: a code in the upper of two rows", qPrintable(band)) << band << 12.0 << twoRows;
     }
 }
 
-// A code that breaks onto more lines grows its band from where its cell lies in the band: the
-// band's foot and the band after it move down by what the cell grows, the cell beside it grows
-// with it, and what lies above it stays; the code's lines are whole within its cell.
+// A code that breaks onto more lines moves down everything that lies at or below its cell's foot
+// by what it grows, from where the cell lies in its band: the rows below it, the band's foot and
+// the band after it; cells beside it, frames and lines down to its foot grow with it, and what lies
+// above it stays.
 void TestReportEngine::grownCodeMovesWhatLiesBelow()
 {
     QFETCH(QString, band);

@@ -18,7 +18,7 @@ void installTemplates(const test::TestAppPath &home)
 {
     QDir().mkpath(home.path() + QStringLiteral("Reports"));
     for (const QString &name : {QStringLiteral("权限输出.frf"), QStringLiteral("会员清单.frf"), QStringLiteral("电脑小票.frf"),
-                                QStringLiteral("电脑小票-会员.frf")})
+                                QStringLiteral("电脑小票-会员.frf"), QStringLiteral("库存药品质量循月检.frf")})
         QVERIFY(QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/") + name, Report::templatePath(name)));
 }
 
@@ -42,6 +42,7 @@ private Q_SLOTS:
     void memberListNumbersPrintWhole();
     void receipt_data();
     void receipt();
+    void monthlyCheckBatchesPushTheirRowsDown();
 };
 
 void TestReportTemplates::userRightsSheet()
@@ -213,6 +214,90 @@ void TestReportTemplates::receipt()
     QCOMPARE(text.contains(QStringLiteral("已优惠:")), !saved.isEmpty());
     if (!saved.isEmpty())
         QVERIFY2(QRegularExpression(QStringLiteral("已优惠:\\s+2.80")).match(text).hasMatch(), qPrintable(text));
+}
+
+// The monthly quality check prints four quarters one under the other in each drug's record: a
+// batch that breaks onto more lines in an upper row moves the rows below it down, so that every
+// batch prints whole in its own cell and no text runs over another; the drug's name and 规格 cells
+// grow with the record, and the next record starts below.
+void TestReportTemplates::monthlyCheckBatchesPushTheirRowsDown()
+{
+    test::TestAppPath home;
+    installTemplates(home);
+    const QStringList quarters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    QStringList fields;
+    for (const QString &quarter : quarters) {
+        for (const char *field : {"DrugName", "DrugSpec", "PasselNo", "ManuFacturer", "Quality"})
+            fields.append(quarter + QLatin1Char('_') + QLatin1String(field));
+    }
+    // Two drugs, each with long batches in other rows; the first's last row is short.
+    const QList<QStringList> batches{
+        {QStringLiteral("20260101A0001234567890AA"), QStringLiteral("P2"), QStringLiteral("20260301C0001234567890CC"), QStringLiteral("P4")},
+        {QStringLiteral("P5"), QStringLiteral("20260201B0009876543210BB"), QStringLiteral("P7"), QStringLiteral("20260401D0009876543210DD")}};
+    UserDataSet records(fields);
+    for (qsizetype drug = 0; drug < batches.size(); ++drug) {
+        QVariantList row;
+        for (qsizetype quarter = 0; quarter < quarters.size(); ++quarter) {
+            row << QStringLiteral("阿莫西林胶囊%1").arg(drug + 1) << QStringLiteral("0.25g*24粒")
+                << batches.at(drug).at(quarter) << QStringLiteral("%1号药厂%2").arg(drug + 1).arg(quarters.at(quarter))
+                << QStringLiteral("合格");
+        }
+        records.appendRow(row);
+    }
+    Report report;
+    report.setDataSource(QStringLiteral("frDBDataSet1"), &records);
+    for (qsizetype quarter = 0; quarter < quarters.size(); ++quarter)
+        report.setVariable(QStringLiteral("Date") + quarters.at(quarter), QStringLiteral("2026年0%1").arg(quarter + 1));
+    const ReportResult loaded = report.loadTemplate(QStringLiteral("库存药品质量循月检.frf"), Report::MissingTemplate::Fail);
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    const QString pdf = home.path() + QStringLiteral("monthly.pdf");
+    const ReportResult written = report.exportPdf(pdf);
+    QVERIFY2(written, qPrintable(written.error()));
+    QCOMPARE(report.prepared().pages.size(), 1);
+
+    const PreparedPage &page = report.prepared().pages.at(0);
+    const auto cell = [&page](const QString &text) {
+        for (const PreparedItem &item : page) {
+            if (QString(item.text).remove(QLatin1Char('\n')) == text)
+                return item.rect;
+        }
+        return QRectF();
+    };
+    double recordTop = cell(QStringLiteral("质量情况")).bottom();
+    for (qsizetype drug = 0; drug < batches.size(); ++drug) {
+        const QRectF name = cell(QStringLiteral("阿莫西林胶囊%1").arg(drug + 1));
+        QCOMPARE(name.top(), recordTop);
+        double rowTop = recordTop;
+        for (qsizetype quarter = 0; quarter < quarters.size(); ++quarter) {
+            const QRectF batch = cell(batches.at(drug).at(quarter));
+            QVERIFY2(!batch.isNull(), qPrintable(batches.at(drug).at(quarter)));
+            QCOMPARE(batch.top(), rowTop);
+            const QRectF maker = cell(QStringLiteral("%1号药厂%2").arg(drug + 1).arg(quarters.at(quarter)));
+            QCOMPARE(maker.top(), batch.top());
+            QCOMPARE(maker.bottom(), batch.bottom());
+            rowTop = batch.bottom();
+        }
+        QCOMPARE(name.bottom(), rowTop);
+        recordTop = rowTop;
+    }
+    QVERIFY(cell(batches.at(0).at(0)).height() > 6);
+
+    const QString drawn = test::pdfDrawnText(pdf);
+    for (const QStringList &drug : batches) {
+        for (const QString &batch : drug)
+            QVERIFY2(drawn.contains(batch), qPrintable(batch + QStringLiteral(" not whole in:\n") + drawn));
+    }
+    const QString overlap = test::pdfWordsOutsideTheirCell(pdf, report.prepared().pages);
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
+    // The manufacturers read in the order of the rows.
+    const QString text = test::pdfText(pdf);
+    qsizetype at = 0;
+    for (qsizetype drug = 0; drug < batches.size(); ++drug) {
+        for (const QString &quarter : quarters) {
+            at = text.indexOf(QStringLiteral("%1号药厂%2").arg(drug + 1).arg(quarter), at);
+            QVERIFY2(at >= 0, qPrintable(quarter + QStringLiteral(" out of order in:\n") + text));
+        }
+    }
 }
 
 QWN_TEST_MAIN(TestReportTemplates)

@@ -44,7 +44,8 @@ QString productionOf(const QString &validity)
 } // namespace
 
 // The stock-in window offscreen on a small shop: one warehouse, one supplier, one employee, a
-// drug with a shelf life of 24 months and tax rate 13, one with shelf life "0".
+// drug with a shelf life of 24 months and tax rate 13, one with shelf life "0", one with none
+// stored.
 class TestStockCellWindow : public QObject
 {
     Q_OBJECT
@@ -111,6 +112,8 @@ void TestStockCellWindow::init()
     run(QStringLiteral("insert into DrugInfo (DrugNo, DrugName, DrugSpec, Manufacturer, RetailMoney, TradePrice, TradePrice2, ShlV, ValidTime) "
                        "values ('0002', '板蓝根', '10g*20', '某药厂', 12, 11, 10, 0, 0)"));
     m_drug2 = int(scalar(QStringLiteral("select max(Drug_ID) from DrugInfo")));
+    run(QStringLiteral("insert into DrugInfo (DrugNo, DrugName, DrugSpec, Manufacturer, RetailMoney, TradePrice, TradePrice2, ShlV, ValidTime) "
+                       "values ('0003', '维生素C', '0.1g*100', '某药厂', 5, 4, 4, 0, NULL)"));
     m_set->login().FInStockChangePrice = 0;
     QDir().mkpath(m_set->home().path() + QStringLiteral("Reports"));
     for (const char *name : {"药品采购清单.frf", "药品采购清单(单页).frf"})
@@ -247,6 +250,8 @@ void TestStockCellWindow::datesFilledFromTheShelfLife_data()
         << QString();
     QTest::newRow("\"0\" is one month") << QStringLiteral("0002") << 7 << QStringLiteral("20260301") << false
                                       << QStringLiteral("2026-03-01") << QStringLiteral("2026-03-31") << QString();
+    QTest::newRow("none stored is one month") << QStringLiteral("0003") << 8 << QStringLiteral("20260331") << true
+                                              << QStringLiteral("2026-03-31") << QStringLiteral("2026-03-01") << QString();
     QTest::newRow("back from the validity") << QStringLiteral("0001") << 8 << QStringLiteral("20271231") << true
                                             << QStringLiteral("2027-12-31") << QStringLiteral("2026-01-01") << QString();
     // An impossible date is said and kept as typed, and makes no other date, also on the way
@@ -272,7 +277,7 @@ void TestStockCellWindow::datesFilledFromTheShelfLife()
     auto window = openWindow();
     TVexaStringGrid *grid = window->grid();
     grid->setCell(1, 1, drugNo);
-    grid->setCell(21, 1, QString::number(drugNo == QStringLiteral("0001") ? m_drug1 : m_drug2));
+    grid->setCell(21, 1, QString::number(int(scalar(QStringLiteral("select Drug_ID from DrugInfo where DrugNo=") + Sql::text(drugNo).text()))));
     grid->setCurrentGridCell(5, 1);
     grid->setCurrentGridCell(1, 1); // the window looks the drug up
     grid->setCurrentGridCell(5, 1);
@@ -300,13 +305,16 @@ void TestStockCellWindow::aCorrectedDateMakesTheOtherAgain_data()
     QTest::addColumn<QString>("firstMade");
     QTest::addColumn<QString>("typedOther"); // typed over the made date before the correction; empty: none
     QTest::addColumn<QString>("corrected");
-    QTest::addColumn<int>("key");        // Enter, then F5; or F5 or F7 while the correction is still being typed
+    QTest::addColumn<int>("key");        // Enter, then F5; or F5 or F7 while the correction is still being typed;
+                                         // 0: a mouse click on the batch number, then F5
     QTest::addColumn<QString>("posted"); // the production date the line shows and the batch or the draft gets
     const QDate valid = QDate::fromString(kValid, QStringLiteral("yyyyMMdd"));
     const QDate madeFromValid = valid.addMonths(-24).addDays(1);
     const QString production = madeFromValid.toString(QStringLiteral("yyyy-MM-dd"));
     QTest::newRow("validity corrected, left by Enter") << 8 << QStringLiteral("18991231") << QStringLiteral("1898-01-01") << QString()
                                                        << kValid << int(Qt::Key_Return) << production;
+    QTest::newRow("validity corrected, left by a click") << 8 << QStringLiteral("18991231") << QStringLiteral("1898-01-01") << QString()
+                                                         << kValid << 0 << production;
     QTest::newRow("validity corrected, posted at once") << 8 << QStringLiteral("18991231") << QStringLiteral("1898-01-01") << QString()
                                                         << kValid << int(Qt::Key_F5) << production;
     QTest::newRow("validity corrected, saved as a draft at once")
@@ -352,7 +360,13 @@ void TestStockCellWindow::aCorrectedDateMakesTheOtherAgain()
 
     typeIntoCell(grid, column, 1, corrected);
     m_messages->answer(MsgOk);
-    if (key != Qt::Key_Return) {
+    if (key == 0) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(grid->model()->index(0, 8)).center());
+        QCoreApplication::processEvents(); // the cell left is taken once the grid has moved
+        QCOMPARE(grid->currentGridColumn(), 9);
+        QCOMPARE(grid->cell(7, 1), posted);
+        QTest::keyClick(grid, Qt::Key_F5);
+    } else if (key != Qt::Key_Return) {
         QTest::keyClick(editor(), Qt::Key(key));
     } else {
         QTest::keyClick(editor(), Qt::Key_Return);

@@ -210,6 +210,7 @@ void TVexaStringGrid::clearLine(int row)
 {
     for (int c = 1; c < gridColumnCount(); ++c)
         setCell(c, row, QString());
+    m_lineMarks.remove(row);
 }
 
 void TVexaStringGrid::clearLines()
@@ -225,6 +226,17 @@ void TVexaStringGrid::swapLines(int row, int otherRow)
         setCell(c, row, cell(c, otherRow).trimmed());
         setCell(c, otherRow, text);
     }
+    const QVariant mark = m_lineMarks.take(row);
+    setLineMark(row, m_lineMarks.take(otherRow));
+    setLineMark(otherRow, mark);
+}
+
+void TVexaStringGrid::setLineMark(int row, const QVariant &mark)
+{
+    if (mark.isNull())
+        m_lineMarks.remove(row);
+    else
+        m_lineMarks.insert(row, mark);
 }
 
 void TVexaStringGrid::setCurrentGridCell(int column, int row)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
+#include <QVariant>
 
 #include <functional>
 
@@ -82,8 +83,12 @@ public:
     void clearLine(int row);
     // Empties every line; titles and row numbers stay.
     void clearLines();
-    // Exchanges the trimmed texts of two lines.
+    // Exchanges the trimmed texts of two lines, and their marks.
     void swapLines(int row, int otherRow);
+    // What the window keeps of a line besides its texts (a null mark: nothing). It moves with
+    // the line when two lines are exchanged and goes when the line is emptied.
+    QVariant lineMark(int row) const { return m_lineMarks.value(row); }
+    void setLineMark(int row, const QVariant &mark);
 
     int currentGridColumn() const { return currentColumn() + 1; }
     int currentGridRow() const { return currentRow() + 1; }
@@ -166,6 +171,7 @@ private:
 
     QList<BillGridColumn> m_columns; // index 0 is column 1
     QHash<int, QStringList> m_pickLists;
+    QHash<int, QVariant> m_lineMarks; // by row
     QColor m_readOnlyColor = QColor(0xE2, 0xEF, 0xE4);
     QString m_searchText;
     QMenu *m_menu = nullptr;

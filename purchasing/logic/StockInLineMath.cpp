@@ -29,10 +29,47 @@ QDate dateOf(const QString &typed)
     return QDate::fromString(normalizeDateText(typed.trimmed()), QStringLiteral("yyyy-M-d"));
 }
 
-// A date made in column from the source date for the drug, whatever form the texts are written in.
-QString madeKey(const StockInLine &line, int column, const QString &made, const QString &source)
+int otherDate(int column)
 {
-    return QStringLiteral("%1|%2|%3|%4").arg(line.drugKey()).arg(column).arg(dateOf(made).toString(Qt::ISODate), dateOf(source).toString(Qt::ISODate));
+    return column == ManufacturerTime ? ValidTime : ManufacturerTime;
+}
+
+// The shelf life in months of the line's drug as the window found it; false when none is known.
+bool shelfMonths(const QString &shelfLife, int *months)
+{
+    bool ok = false;
+    *months = shelfLife.trimmed().toInt(&ok);
+    return ok && *months >= 0;
+}
+
+// The other date that source in column makes with the shelf life ("0" counts as one month).
+QDate madeFrom(int column, const QDate &source, int months)
+{
+    months = std::max(months, 1);
+    return column == ManufacturerTime ? source.addMonths(months).addDays(-1) : source.addMonths(-months).addDays(1);
+}
+
+// Whether the line holds the dates the window made on it, the cell of column read as before.
+bool holdsMadeDates(const StockInLine &line, int column, const QString &before)
+{
+    const MadeDate &made = line.madeDate;
+    const auto at = [&](int c) { return dateOf(c == column ? before : line.cell(c)); };
+    return made.column != 0 && at(made.column) == made.made && at(otherDate(made.column)) == made.source;
+}
+
+// The other date made from the date in column, which the line then remembers; it goes when
+// column holds no date.
+void makeOtherDate(StockInLine &line, int column, int months)
+{
+    const int other = otherDate(column);
+    const QDate from = dateOf(line.cell(column));
+    line.madeDate = {};
+    line.setCell(other, QString());
+    if (!from.isValid())
+        return;
+    const QDate made = madeFrom(column, from, months);
+    line.setCell(other, made.toString(QStringLiteral("yyyy-MM-dd")));
+    line.madeDate = {other, made, from};
 }
 
 } // namespace
@@ -74,31 +111,30 @@ void recalculate(StockInLine &line, int column)
 
 void followDate(StockInLine &line, int column, const QString &before, const QString &shelfLife)
 {
-    bool ok = false;
-    const int shelfMonths = shelfLife.trimmed().toInt(&ok);
-    const QDate from = dateOf(line.cell(column));
     const QDate was = dateOf(before);
-    if (!ok || shelfMonths < 0 || from == was)
+    if (dateOf(line.cell(column)) == was)
         return;
-    const int months = std::max(shelfMonths, 1);
-    const bool production = column == ManufacturerTime;
-    const auto made = [&](const QDate &source) { return production ? source.addMonths(months).addDays(-1) : source.addMonths(-months).addDays(1); };
-    const int other = production ? ValidTime : ManufacturerTime;
-    const QString standing = line.cell(other);
-    if (!standing.isEmpty() && (!was.isValid() || dateOf(standing) != made(was)))
+    const bool remembered = holdsMadeDates(line, column, before);
+    const bool correctsMadeDate = remembered && line.madeDate.column == column;
+    line.madeDate = {};
+    int months = 0;
+    if (correctsMadeDate || !shelfMonths(shelfLife, &months))
         return;
-    line.setCell(other, from.isValid() ? made(from).toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    const QString standing = line.cell(otherDate(column));
+    if (remembered || standing.isEmpty() || (was.isValid() && dateOf(standing) == madeFrom(column, was, months)))
+        makeOtherDate(line, column, months);
 }
 
-void DateFollower::follow(StockInLine &line, int column, const QString &before, const QString &shelfLife)
+void followDrug(StockInLine &line, const QString &shelfLife)
 {
-    const int other = column == ManufacturerTime ? ValidTime : ManufacturerTime;
-    if (dateOf(before).isValid() && m_made.contains(madeKey(line, column, before, line.cell(other))))
+    const int made = line.madeDate.column;
+    int months = 0;
+    if (made == 0 || !shelfMonths(shelfLife, &months))
         return;
-    const QString standing = line.cell(other);
-    followDate(line, column, before, shelfLife);
-    if (line.cell(other) != standing && !line.cell(other).isEmpty())
-        m_made.insert(madeKey(line, other, line.cell(other), line.cell(column)));
+    if (holdsMadeDates(line, made, line.cell(made)))
+        makeOtherDate(line, otherDate(made), months);
+    else
+        line.madeDate = {};
 }
 
 void applyPickedPrice(StockInLine &line, double price)

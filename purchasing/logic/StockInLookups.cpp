@@ -116,8 +116,10 @@ bool StockInLookups::fillFromContractLine(StockInLine &line, int stockId, const 
         {PassNo, "PassNo"}, {PasselNo, "PasselNo"}, {Quantity, "cgAmount"}, {DrugId, "Drug_ID"}, {ContractLineId, "stock_ID"}};
     for (const auto &[column, name] : copied)
         line.setCell(column, resultText(rows, 0, name));
+    // Both dates are the contract line's now: neither was made on this line.
     line.setCell(ManufacturerTime, resultDayText(rows, 0, "ManufacturerTime"));
     line.setCell(ValidTime, resultDayText(rows, 0, "ValidTime"));
+    line.madeDate = {};
     const std::pair<int, const char *> prices[] = {{TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"}};
     for (const auto &[column, name] : prices)
         line.setCell(column, orZero(resultText(rows, 0, name)));

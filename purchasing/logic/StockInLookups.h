@@ -41,7 +41,8 @@ public:
     // when the drug is gone.
     bool fillFromDrug(StockInLine &line, int drugId, const QString &warehouse);
     // Fills a line from an open contract line: the quantity still to receive, the line's warehouse
-    // (or the bill's) and price. contractNo receives the line's contract number.
+    // (or the bill's), price and dates (neither of them made on the line). contractNo receives the
+    // line's contract number.
     bool fillFromContractLine(StockInLine &line, int stockId, const QString &warehouse, QString *contractNo);
 
     // Gives each imported line the key of the drug its number names; lines whose number is no

@@ -22,10 +22,23 @@ enum : int {
 };
 }
 
-// One line of the bill: grid columns 1 to 22.
+// The date of a bill line that the window made from the line's other date, with the two dates
+// as they stood then; column 0: none. Such a date follows its source when the source is
+// corrected. It belongs to the line while the bill is edited and is never stored: a loaded draft
+// or a stored bill has none.
+struct MadeDate
+{
+    int column = 0; // StockInColumn::ManufacturerTime or ValidTime
+    QDate made;
+    QDate source;
+};
+
+// One line of the bill: grid columns 1 to 22, and the date the window made on it.
 struct StockInLine : BillLine
 {
     StockInLine() : BillLine(StockInColumn::Count) {}
+
+    MadeDate madeDate;
 
     // The drug the line names (its Drug_ID cell), 0 when the cell holds no key.
     int drugKey() const

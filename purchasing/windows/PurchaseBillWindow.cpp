@@ -313,15 +313,19 @@ bool PurchaseBillWindow::commitDateCell(int column, int row, const QString &befo
         }
         line.setCell(column, date);
     }
-    // The line's own drug gives the shelf life, whichever drug the window looked up last.
-    QString shelfLife;
-    if (const int drug = line.drugKey(); drug > 0)
-        reportDataError(this, [&] { shelfLife = StockInLookups(*m_context.connection).shelfLife(drug); });
-    m_dates.follow(line, column, before, shelfLife);
+    StockInLineMath::followDate(line, column, before, shelfLifeOf(line));
     putLine(line);
     if (QPoint(column, row) == m_lastCell)
         m_textBefore = m_grid->cell(column, row);
     return true;
+}
+
+QString PurchaseBillWindow::shelfLifeOf(const StockInLine &line)
+{
+    QString shelfLife;
+    if (const int drug = line.drugKey(); drug > 0)
+        reportDataError(this, [&] { shelfLife = StockInLookups(*m_context.connection).shelfLife(drug); });
+    return shelfLife;
 }
 
 bool PurchaseBillWindow::commitEditedDate()
@@ -367,8 +371,11 @@ void PurchaseBillWindow::openLinePicker()
         return;
     m_inPicker = true;
     StockInLine line = lineAt(row);
+    const int drugBefore = line.drugKey();
     const bool filled = fillLineFromPicker(line);
     if (filled) {
+        if (line.drugKey() != drugBefore)
+            StockInLineMath::followDrug(line, shelfLifeOf(line));
         putLine(line);
         m_grid->setCurrentGridCell(ProducingArea, row);
     }
@@ -388,6 +395,19 @@ bool PurchaseBillWindow::fillLineFromPicker(StockInLine &line)
             filled = StockInLookups(*m_context.connection).fillFromDrug(line, drugId, m_warehouse->currentText());
         });
     return filled;
+}
+
+StockInLine PurchaseBillWindow::lineAt(int row) const
+{
+    StockInLine line = gridLine<StockInLine>(row);
+    line.madeDate = m_grid->lineMark(row).value<MadeDate>();
+    return line;
+}
+
+void PurchaseBillWindow::putLine(const StockInLine &line)
+{
+    BillGridWindow::putLine(line);
+    m_grid->setLineMark(line.row, line.madeDate.column == 0 ? QVariant() : QVariant::fromValue(line.madeDate));
 }
 
 void PurchaseBillWindow::gatherInto(StockInBill &bill) const

@@ -2,7 +2,6 @@
 
 #include "common/widgets/BillGridWindow.h"
 #include "purchasing/PurchaseListPrint.h"
-#include "purchasing/StockInLineMath.h"
 #include "purchasing/StockInPosting.h"
 
 #include <QList>
@@ -72,7 +71,11 @@ protected:
     // settings; the window adds its title.
     PurchaseListInput keptListInput(ClientDataSet &lines) const;
     void updateTotals();
-    StockInLine lineAt(int row) const { return gridLine<StockInLine>(row); }
+    // A line as the grid holds it, with the date the window made on it (kept as the row's mark,
+    // so that it moves and goes with the line).
+    StockInLine lineAt(int row) const;
+    // Writes the line into its row, the date made on it included.
+    void putLine(const StockInLine &line);
     QList<StockInLine> billLines() const { return gridLines<StockInLine>(StockInColumn::DrugId); }
     void refuse(const StockInCheck &check);
     bool mayChangePrices() const;
@@ -110,10 +113,13 @@ private:
     void cellEdited(int column, int row) override;
     void enterInGrid(int column, int row) override;
     // A date cell taken as the user leaves it: a readable date in the form the statements want,
-    // and the line's other date following it (StockInLineMath::DateFollower) from before, the
+    // and the line's other date following it (StockInLineMath::followDate) from before, the
     // text the cell held before the user typed in it. An unreadable date is said and stays as typed,
     // and nothing is made from it: false then.
     bool commitDateCell(int column, int row, const QString &before);
+    // The shelf life of the line's own drug, whichever drug the window looked up last; empty when
+    // the line has none.
+    QString shelfLifeOf(const StockInLine &line);
     void pickSupplier();
     void leaveSupplier();
 
@@ -121,7 +127,6 @@ private:
     // The text of the current cell as it was before the user typed in it: what the window wrote
     // there or found on entering it.
     QString m_textBefore;
-    StockInLineMath::DateFollower m_dates;
     bool m_returning = false;  // the grid is being sent back to a refused date cell
 };
 

@@ -8,6 +8,7 @@
 #include "purchasing/TfrmStockCell_cght_zx.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void aDateBeingTypedIsTaken();
     void aMadeDateFollowsItsOwnDrug_data();
     void aMadeDateFollowsItsOwnDrug();
+    void aMadeDateIsItsLinesOwn_data();
+    void aMadeDateIsItsLinesOwn();
     void printPages_data();
     void printPages();
     void thePlanOnlyIntoAnEmptyContract();
@@ -266,6 +269,46 @@ void TestContractWindow::aMadeDateFollowsItsOwnDrug()
     QCOMPARE(grid->cell(7, 1), QStringLiteral("2026-12-17"));
     typeDate(grid, 8, 1, QStringLiteral("20291216"));
     QCOMPARE(grid->cell(7, 1), QStringLiteral("2027-12-17"));
+}
+
+void TestContractWindow::aMadeDateIsItsLinesOwn_data()
+{
+    QTest::addColumn<bool>("stored"); // without dates, and dated in the contract's change
+    QTest::newRow("contract") << false;
+    QTest::newRow("its change") << true;
+}
+
+// Two lines of one drug (24 months) get the same dates, made in opposite directions; then each
+// line's validity is corrected alike. The production date made from it follows on its own line,
+// the one typed stays on the other, and so the contract is stored.
+void TestContractWindow::aMadeDateIsItsLinesOwn()
+{
+    QFETCH(bool, stored);
+    run(QStringLiteral("update DrugInfo set ValidTime=24 where Drug_ID=%1").arg(m_drug1));
+    auto window = openWindow();
+    child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
+    fillLine(*window, 1, m_drug1, QStringLiteral("2"), QStringLiteral("10"));
+    fillLine(*window, 2, m_drug1, QStringLiteral("3"), QStringLiteral("10"));
+    TfrmStockCell_cght *bill = window.get();
+    std::unique_ptr<TfrmStockCell_cght_zx> change;
+    if (stored) {
+        m_messages->answer(MsgOk);
+        QTest::keyClick(window->grid(), Qt::Key_F5);
+        change = std::make_unique<TfrmStockCell_cght_zx>(context(), window->billNumber(), nullptr);
+        change->show();
+        bill = change.get();
+    }
+    TVexaStringGrid *grid = bill->grid();
+    typeDate(grid, 7, 1, QStringLiteral("20960101"));
+    typeDate(grid, 8, 2, QStringLiteral("20971231"));
+    QCOMPARE((QStringList{grid->cell(7, 2), grid->cell(8, 1)}), (QStringList{QStringLiteral("2096-01-01"), QStringLiteral("2097-12-31")}));
+    typeDate(grid, 8, 2, QStringLiteral("20980630"));
+    typeDate(grid, 8, 1, QStringLiteral("20980630"));
+    m_messages->answer(MsgOk);
+    QTest::keyClick(grid, Qt::Key_F5);
+    QCOMPARE(queryRows(m_set->connection(), QStringLiteral("select ManufacturerTime, ValidTime from Stock_cght where InStock_ID=")
+                                                + Sql::text(window->billNumber()).text() + QStringLiteral(" order by Stock_ID")),
+             (QStringList{QStringLiteral("2096-01-01|2098-06-30"), QStringLiteral("2096-07-01|2098-06-30")}));
 }
 
 void TestContractWindow::printPages_data()

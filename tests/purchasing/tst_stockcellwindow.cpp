@@ -2,12 +2,14 @@
 #include "common/WorkstationSettings.h"
 #include "common/widgets/TVexaStringGrid.h"
 #include "common/widgets/WindowContext.h"
+#include "masterdata/SearchPickerDialog.h"
 #include "platform/report/Report.h"
 #include "platform/sheet/TableExport.h"
 #include "purchasing/StockInPickers.h"
 #include "purchasing/TfrmStockCell.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
@@ -29,6 +31,7 @@
 
 using namespace qwn;
 using namespace qwn::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -63,6 +66,8 @@ private Q_SLOTS:
     void aCorrectedDateMakesTheOtherAgain();
     void aMadeDateFollowsItsOwnSource_data();
     void aMadeDateFollowsItsOwnSource();
+    void aMadeDateIsItsLinesOwn_data();
+    void aMadeDateIsItsLinesOwn();
     void enterJumps_data();
     void enterJumps();
     void functionKeysAnywhere_data();
@@ -443,6 +448,78 @@ void TestStockCellWindow::aMadeDateFollowsItsOwnSource()
     const QString batch = QStringLiteral("select ManufacturerTime from Stock where Drug_ID=%1 and InStock_ID=").arg(m_drug1)
                           + Sql::text(window->billNumber()).text();
     QCOMPARE(m_set->connection().query(QStringLiteral("UserQry"), batch).value(0, 0).toString().left(10), production);
+}
+
+void TestStockCellWindow::aMadeDateIsItsLinesOwn_data()
+{
+    // Steps: "line <row> <drug number>" fills a line without dates; "<row>:<column> <date>" types a
+    // date and leaves it by Enter; "下移 <row>" moves a line down; "修改 <row> <drug number>" picks
+    // another drug for the line; "F5" posts the bill, and the next begins.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("posted"); // production and validity of each line of the bill posted last
+    // 0001 keeps 24 months, 0002 one month.
+    QTest::newRow("two lines of one drug, made each way, each corrected")
+        << QStringList{u"line 1 0001"_s, u"line 2 0001"_s, u"1:7 20960101"_s, u"2:8 20971231"_s, u"2:8 20980630"_s, u"1:8 20980630"_s, u"F5"_s}
+        << QStringList{u"2096-01-01|2098-06-30"_s, u"2096-07-01|2098-06-30"_s};
+    QTest::newRow("the same with the first line moved down")
+        << QStringList{u"line 1 0001"_s, u"line 2 0001"_s, u"1:7 20960101"_s, u"2:8 20971231"_s, u"下移 1"_s, u"1:8 20980630"_s,
+                       u"2:8 20980630"_s, u"F5"_s}
+        << QStringList{u"2096-07-01|2098-06-30"_s, u"2096-01-01|2098-06-30"_s};
+    QTest::newRow("made the other way on the bill before")
+        << QStringList{u"line 1 0001"_s, u"1:7 20960101"_s, u"F5"_s, u"line 1 0001"_s, u"1:8 20971231"_s, u"1:8 20980630"_s, u"F5"_s}
+        << QStringList{u"2096-07-01|2098-06-30"_s};
+    QTest::newRow("the drug changed with 修改")
+        << QStringList{u"line 1 0001"_s, u"1:8 20981130"_s, u"修改 1 0002"_s, u"1:8 20970131"_s, u"F5"_s}
+        << QStringList{u"2097-01-01|2097-01-31"_s};
+}
+
+// Which date of a line the window made belongs to that line: two lines of one drug with the
+// same dates, made in opposite directions, each follow their own; nothing made on a bill posted
+// before decides; a date made with the shelf life of the line's old drug is made again with its
+// new drug's. The bill is posted with the dates the lines show.
+void TestStockCellWindow::aMadeDateIsItsLinesOwn()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, posted);
+    writeIni(u"[system]\nrkPrinter=0\n[searchF3]\nDrugInfoSearch=2\n"_s);
+    auto window = openWindow();
+    TVexaStringGrid *grid = window->grid();
+    child<QLineEdit>(window.get(), "EdtSupplyer")->setText(u"康达医药"_s);
+    for (const QString &step : std::as_const(steps)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        const int row = words.value(1).toInt();
+        if (words[0] == u"line"_s) {
+            fillLine(*window, row, words[2]);
+            grid->setCell(8, row, QString());
+        } else if (words[0] == u"下移"_s) {
+            grid->setCurrentGridCell(9, row);
+            grid->moveLineDown();
+        } else if (words[0] == u"修改"_s) {
+            run(u"update DrugInfo set isChecked='1' where DrugNo="_s + Sql::text(words[2]).text()); // the picker's drugs are approved
+            grid->setCurrentGridCell(1, row);
+            QCoreApplication::processEvents();
+            onNextModal([drugNo = words[2]](QWidget *dialog) {
+                auto *picker = qobject_cast<SearchPickerDialog *>(dialog);
+                QVERIFY(picker);
+                picker->setSearchText(drugNo);
+                picker->searchNow();
+                click(picker, "Button1");
+            });
+            click(window.get(), "BtnModify");
+            QCOMPARE(grid->cell(1, row), words[2]);
+        } else if (words[0] == u"F5"_s) {
+            m_messages->answer(MsgOk);
+            QTest::keyClick(grid, Qt::Key_F5);
+            QCOMPARE(m_messages->last().text(), u"本单据入库完毕！"_s);
+        } else {
+            const QStringList cell = words[0].split(QLatin1Char(':'));
+            typeIntoCell(grid, cell[1].toInt(), cell[0].toInt(), words[1]);
+            QTest::keyClick(grid->findChild<QLineEdit *>(u"InplaceEdit"_s), Qt::Key_Return);
+        }
+    }
+    QCOMPARE(queryRows(m_set->connection(), u"select ManufacturerTime, ValidTime from Stock where InStock_ID="_s
+                                                + Sql::text(window->billNumber()).text() + u" order by Stock_ID"_s),
+             posted);
 }
 
 void TestStockCellWindow::enterJumps_data()

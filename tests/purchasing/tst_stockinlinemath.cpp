@@ -17,6 +17,8 @@ private Q_SLOTS:
     void dateFill();
     void bothDatesTyped_data();
     void bothDatesTyped();
+    void drugChanged_data();
+    void drugChanged();
     void pickedPrice_data();
     void pickedPrice();
     void totals();
@@ -158,16 +160,46 @@ void TestStockInLineMath::bothDatesTyped()
     QFETCH(QString, secondText);
     QFETCH(QString, madeAfter);
     QFETCH(QString, validAfter);
-    StockInLineMath::DateFollower dates;
     StockInLine line;
     line.setCell(DrugId, QStringLiteral("7"));
     for (const auto &[column, text] : {std::pair{first, firstText}, std::pair{second, secondText}}) {
         const QString before = line.cell(column);
         line.setCell(column, text);
-        dates.follow(line, column, before, QStringLiteral("24"));
+        StockInLineMath::followDate(line, column, before, QStringLiteral("24"));
     }
     QCOMPARE(line.cells[ManufacturerTime], madeAfter);
     QCOMPARE(line.cells[ValidTime], validAfter);
+}
+
+void TestStockInLineMath::drugChanged_data()
+{
+    QTest::addColumn<QString>("typedProduction"); // typed over the made one before the change; empty: none
+    QTest::addColumn<QString>("madeAfter");       // the production date after the change
+    QTest::addColumn<QString>("corrected");       // and after the validity is corrected to 20970131
+    QTest::newRow("the made date follows the new drug") << "" << "2098-10-31" << "2097-01-01";
+    QTest::newRow("a date the user typed stays") << "20961215" << "20961215" << "20961215";
+}
+
+// The line's production date was made from its validity 20981130 with the shelf life of its drug
+// (24 months); then the line's drug changes to one of one month.
+void TestStockInLineMath::drugChanged()
+{
+    QFETCH(QString, typedProduction);
+    QFETCH(QString, madeAfter);
+    QFETCH(QString, corrected);
+    StockInLine line;
+    line.setCell(ValidTime, QStringLiteral("20981130"));
+    StockInLineMath::followDate(line, ValidTime, QString(), QStringLiteral("24"));
+    QCOMPARE(line.cells[ManufacturerTime], QStringLiteral("2096-12-01"));
+    if (!typedProduction.isEmpty()) {
+        line.setCell(ManufacturerTime, typedProduction);
+        StockInLineMath::followDate(line, ManufacturerTime, QStringLiteral("2096-12-01"), QStringLiteral("24"));
+    }
+    StockInLineMath::followDrug(line, QStringLiteral("1"));
+    QCOMPARE(line.cells[ManufacturerTime], madeAfter);
+    line.setCell(ValidTime, QStringLiteral("20970131"));
+    StockInLineMath::followDate(line, ValidTime, QStringLiteral("20981130"), QStringLiteral("1"));
+    QCOMPARE(line.cells[ManufacturerTime], corrected);
 }
 
 void TestStockInLineMath::pickedPrice_data()

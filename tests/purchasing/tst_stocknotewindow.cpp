@@ -59,6 +59,7 @@ private Q_SLOTS:
     void prints();
     void longCodesPrintWhole_data();
     void longCodesPrintWhole();
+    void acceptanceRecordNamesEachAcceptor();
 
 private:
     std::unique_ptr<TfrmStockNote> openWindow();
@@ -479,6 +480,32 @@ void TestStockNoteWindow::longCodesPrintWhole()
         QVERIFY2(at >= 0, qPrintable(code + u" not in order in:\n"_s + drawn));
     }
     QVERIFY2(!pdfText(pdf).contains(QLatin1Char('#')), qPrintable(pdfText(pdf)));
+}
+
+// 验收人 on the acceptance record is each listed line's own acceptor, not the clerk who posted it.
+void TestStockNoteWindow::acceptanceRecordNamesEachAcceptor()
+{
+    m_shop->run(u"update StockInfo set CheckName='李验收' where Stock_ID=1"_s);
+    m_shop->run(u"update StockInfo set CheckName='王验收' where Stock_ID=3"_s);
+    m_shop->run(u"update StockInfo set InStockTime='2000-01-01' where Stock_ID=2"_s); // out of the listed days
+    QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/药品质量验收记录.frf"), Report::templatePath(u"药品质量验收记录.frf"_s));
+    auto window = openWindow();
+    QCOMPARE(window->list()->recordCount(), 2);
+    const QString clerk = window->list()->fieldByName(u"UserName"_s).asString().trimmed();
+    QVERIFY(!clerk.isEmpty());
+    const QString pdf = m_shop->set().home().path() + u"acceptance.pdf"_s;
+    bool written = false;
+    window->showReport = [&](Report &report) { written = report.exportPdf(pdf).ok(); };
+    window->printAcceptance();
+    QVERIFY(written);
+    // Read in the order drawn: each record's acceptor in its own row.
+    const QString drawn = pdfDrawnText(pdf);
+    qsizetype at = 0;
+    for (const QString &text : {u"阿莫西林"_s, u"李验收"_s, u"板蓝根"_s, u"王验收"_s}) {
+        at = drawn.indexOf(text, at);
+        QVERIFY2(at >= 0, qPrintable(text + u" not in order in:\n"_s + drawn));
+    }
+    QVERIFY2(!drawn.contains(clerk), qPrintable(drawn));
 }
 
 QWN_TEST_MAIN(TestStockNoteWindow)

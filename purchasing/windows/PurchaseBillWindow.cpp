@@ -367,7 +367,9 @@ void PurchaseBillWindow::enterInGrid(int column, int row)
 void PurchaseBillWindow::openLinePicker()
 {
     const int row = m_grid->currentGridRow();
-    if (row < 1 || m_inPicker)
+    // A date still being typed in the line (修  改 pressed from its cell) is taken first, so that
+    // the date made from it follows the line's new drug.
+    if (row < 1 || m_inPicker || !commitEditedDate())
         return;
     m_inPicker = true;
     StockInLine line = lineAt(row);

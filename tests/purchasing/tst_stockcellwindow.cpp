@@ -453,8 +453,10 @@ void TestStockCellWindow::aMadeDateFollowsItsOwnSource()
 void TestStockCellWindow::aMadeDateIsItsLinesOwn_data()
 {
     // Steps: "line <row> <drug number>" fills a line without dates; "<row>:<column> <date>" types a
-    // date and leaves it by Enter; "下移 <row>" moves a line down; "修改 <row> <drug number>" picks
-    // another drug for the line; "F5" posts the bill, and the next begins.
+    // date and leaves it by Enter, "<row>:<column> <date> 修改 <drug number>" picks another drug for
+    // the line while the date is still being typed; "下移 <row>" moves a line down; "修改 <row>
+    // <drug number>" picks another drug for the line from its 编号; "F5" posts the bill, and the
+    // next begins.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("posted"); // production and validity of each line of the bill posted last
     // 0001 keeps 24 months, 0002 one month.
@@ -471,6 +473,8 @@ void TestStockCellWindow::aMadeDateIsItsLinesOwn_data()
     QTest::newRow("the drug changed with 修改")
         << QStringList{u"line 1 0001"_s, u"1:8 20981130"_s, u"修改 1 0002"_s, u"1:8 20970131"_s, u"F5"_s}
         << QStringList{u"2097-01-01|2097-01-31"_s};
+    QTest::newRow("the drug changed while the validity is corrected")
+        << QStringList{u"line 1 0001"_s, u"1:8 20981130"_s, u"1:8 20970131 修改 0002"_s, u"F5"_s} << QStringList{u"2097-01-01|2097-01-31"_s};
 }
 
 // Which date of a line the window made belongs to that line: two lines of one drug with the
@@ -485,6 +489,18 @@ void TestStockCellWindow::aMadeDateIsItsLinesOwn()
     auto window = openWindow();
     TVexaStringGrid *grid = window->grid();
     child<QLineEdit>(window.get(), "EdtSupplyer")->setText(u"康达医药"_s);
+    const auto modify = [&](int row, const QString &drugNo) {
+        run(u"update DrugInfo set isChecked='1' where DrugNo="_s + Sql::text(drugNo).text()); // the picker's drugs are approved
+        onNextModal([drugNo](QWidget *dialog) {
+            auto *picker = qobject_cast<SearchPickerDialog *>(dialog);
+            QVERIFY(picker);
+            picker->setSearchText(drugNo);
+            picker->searchNow();
+            click(picker, "Button1");
+        });
+        click(window.get(), "BtnModify");
+        QCOMPARE(grid->cell(1, row), drugNo);
+    };
     for (const QString &step : std::as_const(steps)) {
         const QStringList words = step.split(QLatin1Char(' '));
         const int row = words.value(1).toInt();
@@ -495,18 +511,9 @@ void TestStockCellWindow::aMadeDateIsItsLinesOwn()
             grid->setCurrentGridCell(9, row);
             grid->moveLineDown();
         } else if (words[0] == u"修改"_s) {
-            run(u"update DrugInfo set isChecked='1' where DrugNo="_s + Sql::text(words[2]).text()); // the picker's drugs are approved
             grid->setCurrentGridCell(1, row);
             QCoreApplication::processEvents();
-            onNextModal([drugNo = words[2]](QWidget *dialog) {
-                auto *picker = qobject_cast<SearchPickerDialog *>(dialog);
-                QVERIFY(picker);
-                picker->setSearchText(drugNo);
-                picker->searchNow();
-                click(picker, "Button1");
-            });
-            click(window.get(), "BtnModify");
-            QCOMPARE(grid->cell(1, row), words[2]);
+            modify(row, words[2]);
         } else if (words[0] == u"F5"_s) {
             m_messages->answer(MsgOk);
             QTest::keyClick(grid, Qt::Key_F5);
@@ -514,7 +521,10 @@ void TestStockCellWindow::aMadeDateIsItsLinesOwn()
         } else {
             const QStringList cell = words[0].split(QLatin1Char(':'));
             typeIntoCell(grid, cell[1].toInt(), cell[0].toInt(), words[1]);
-            QTest::keyClick(grid->findChild<QLineEdit *>(u"InplaceEdit"_s), Qt::Key_Return);
+            if (words.value(2) == u"修改"_s)
+                modify(cell[0].toInt(), words[3]);
+            else
+                QTest::keyClick(grid->findChild<QLineEdit *>(u"InplaceEdit"_s), Qt::Key_Return);
         }
     }
     QCOMPARE(queryRows(m_set->connection(), u"select ManufacturerTime, ValidTime from Stock where InStock_ID="_s

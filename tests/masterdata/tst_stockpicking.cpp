@@ -148,6 +148,9 @@ void TestStockPicking::returnPickedBatch_data()
     QTest::newRow("loss bill, a second line of the batch") << loss << 1 << 0.0 << 7.5 << 5.0 << QStringLiteral("这批药品最多只有2.5") << true
                                                           << 2.5 << 5.0 << 12.5;
     QTest::newRow("loss bill, its other lines take it all") << loss << 1 << 0.0 << 10.0 << 1.0 << nothing << false << -1.0 << -1.0 << -1.0;
+    // Lines of tenths add up a hair below the 10 in binary: nothing is left to take, not 1.8E-15.
+    QTest::newRow("loss bill, lines of tenths take it all") << loss << 1 << 0.0 << 0.1 + 9.7 + 0.2 << 1.0 << nothing << false << -1.0 << -1.0
+                                                           << -1.0;
     QTest::newRow("cash sale, lines and SaleTemp together") << cash << 1 << 4.0 << 4.0 << 3.0 << QStringLiteral("这批药品最多只有2") << true
                                                             << 2.0 << 9.0 << 18.0;
     QTest::newRow("overflow beyond its other lines") << overflow << 1 << 0.0 << 10.0 << 30.0 << QString() << true << 30.0 << 5.0 << 150.0;

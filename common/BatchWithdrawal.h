@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace qwn {
 
@@ -12,8 +13,9 @@ class SocketConnection;
 // batch count together. check() runs inside the posting's transaction, after its BEGIN: each
 // batch is read as it stands then, with whatever another workstation posted meanwhile, and a bill
 // whose lines together take more than a batch holds is refused before it writes anything. A batch
-// the bill moves whole (a transfer) goes with whatever it holds then: it must still be in stock,
-// and only what the bill takes of it besides is counted.
+// the bill moves whole (a transfer) goes with whatever it holds then, less what the bill's other
+// lines take of it: it is not counted, but it must still lie in the warehouse the line sends it
+// from, hold more than those lines take, and be moved whole by one line only.
 class BatchWithdrawal
 {
 public:
@@ -23,10 +25,11 @@ public:
         double held = 0;
         QString drugName;
         QString batchNo;
+        QString cabinetName;
     };
 
     void take(int stockId, double quantity);
-    void moveWhole(int stockId);
+    void moveWhole(int stockId, const QString &fromCabinet);
 
     // The batches taken, read in one statement; a batch no longer in stock is missing.
     QHash<int, Batch> read(SocketConnection &connection, const QString &provider) const;
@@ -36,8 +39,11 @@ public:
     // quantities typed with four decimals add: lines of 0.1 and 0.2 fit a batch of 0.3.
     static bool atMost(double quantity, double limit);
 
-    // Throws DataError naming the first batch (in the order of the lines) that holds less than
-    // the lines take of it, or that is no longer in stock at all.
+    // Why the lines may not take the batches as read: the refusal naming the first batch (in the
+    // order of the lines) that holds less than the lines take of it, that is no longer in stock at
+    // all, or that cannot be moved whole as asked; empty when they may.
+    QString refusal(const QHash<int, Batch> &batches) const;
+    // Reads the batches and throws DataError with the refusal, if any.
     void check(SocketConnection &connection, const QString &provider) const;
 
     // The refusal for a batch that holds too little: its drug, its batch number, what the bill's
@@ -45,10 +51,16 @@ public:
     static QString shortText(const QString &drugName, const QString &batchNo, double taken, double held);
     // The refusal for a batch that is no longer in stock.
     static QString goneText(int stockId);
+    // The refusals for a batch moved whole: it holds no more than the bill's other lines take of
+    // it; it no longer lies in the warehouse the line sends it from; a second line moves it whole.
+    static QString wholeShortText(const QString &drugName, const QString &batchNo, double taken, double held);
+    static QString elsewhereText(const QString &drugName, const QString &batchNo, const QString &fromCabinet);
+    static QString movedTwiceText(const QString &drugName, const QString &batchNo);
 
 private:
     QList<int> m_batches; // each batch once, in the order of the lines
     QHash<int, double> m_taken; // the batches taken from, not those only moved whole
+    QHash<int, QStringList> m_moved; // the batches moved whole: the warehouse each such line sends from
 };
 
 } // namespace qwn

@@ -69,6 +69,31 @@ double firstNumber(const ResultSet &rows, int column = 0)
     return rows.rowCount() == 0 ? 0.0 : rows.value(0, column).toDouble();
 }
 
+// A bill's staged lines as the batch check counts them: part lines take their quantity, a whole
+// line moves its batch from the warehouse its transfer row sends it from; only the lines of one
+// batch when batch is given. wholeLines gets the staging keys of the whole lines.
+BatchWithdrawal stagedWithdrawal(SocketConnection &connection, const Sql &number, const Sql &batch = Sql(), QList<Sql> *wholeLines = nullptr)
+{
+    Sql sql("select T.Stock_ID, T.Stock_ID2, T.Flag, T.InStocktotal, B.fCabinetName from StockInfoTemp T left outer join StockTiaoBo B "
+            "on B.TempStock_ID=T.Stock_ID and B.InStock_ID=T.InStock_ID where T.InStock_ID=");
+    sql += number;
+    if (!batch.isEmpty())
+        sql += Sql(" and T.Stock_ID2=") + batch;
+    const ResultSet lines = connection.query(kProvider, sql + Sql(" order by T.Stock_ID"));
+    BatchWithdrawal withdrawal;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const int stockId = lines.value(r, 1).toInt();
+        if (lines.value(r, 2).toInt() != kWholeBatch) {
+            withdrawal.take(stockId, lines.value(r, 3).toDouble());
+            continue;
+        }
+        withdrawal.moveWhole(stockId, lines.value(r, 4).toString());
+        if (wholeLines)
+            *wholeLines << Sql::key(lines.value(r, 0).toInt());
+    }
+    return withdrawal;
+}
+
 } // namespace
 
 QString transferSearchName(TransferSearch type)
@@ -195,17 +220,19 @@ StockTransfer::AddResult StockTransfer::add(const TransferLine &line)
     const Sql number = Sql::text(m_number);
     const Sql stockId = Sql::key(line.stockId);
     const Sql quantity = Sql::number(line.quantity);
+    const bool whole = line.quantity == line.listedTotal;
 
     TransactionScope scope(m_connection, kProvider);
-    const double current = firstNumber(m_connection.query(kProvider, Sql("Select InStocktotal from Stock where Stock_ID=") + stockId));
-    const double staged = firstNumber(m_connection.query(
-        kProvider, Sql("Select Sum(InStocktotal) as InStocktotal from StockinfoTemp where Stock_ID2=") + stockId + Sql(" and InStock_ID=") + number));
-    if (line.quantity + staged > current) {
-        const ResultSet drug = m_connection.query(kProvider, Sql("select DrugName from viewStock where Stock_ID=") + stockId);
-        const QString name = drug.rowCount() ? drug.value(0, 0).toString().trimmed() : QString();
-        return {0, name + QStringLiteral("-发货仓中发货数量不够,可能部分已添入调拨单中!")};
-    }
-    const Sql flag = Sql::integer(line.quantity == line.listedTotal ? kWholeBatch : 0);
+    // The batch as the bill would ship with the line: what shipping refuses is not staged.
+    BatchWithdrawal withdrawal = stagedWithdrawal(m_connection, number, stockId);
+    if (whole)
+        withdrawal.moveWhole(line.stockId, line.sendingName);
+    else
+        withdrawal.take(line.stockId, line.quantity);
+    const QHash<int, BatchWithdrawal::Batch> batches = withdrawal.read(m_connection, kProvider);
+    if (!withdrawal.refusal(batches).isEmpty())
+        return {0, batches.value(line.stockId).drugName + QStringLiteral("-发货仓中发货数量不够,可能部分已添入调拨单中!")};
+    const Sql flag = Sql::integer(whole ? kWholeBatch : 0);
     const qint64 written = m_connection.execute(
         kProvider,
         Sql("Insert into StockinfoTemp (InStock_ID,Stock_ID2,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,"
@@ -248,23 +275,12 @@ bool StockTransfer::ship()
         return false;
     const QDateTime now = serverNow(m_connection);
     TransactionScope scope(m_connection, kProvider);
-    // Each line was checked against its batch when it was added; a sale since may have left the
-    // batch with less than the bill's part lines take of it. A line of a whole batch is not
-    // counted: the batch moves with what it holds now.
-    BatchWithdrawal withdrawal;
+    // Each line was checked against its batch when it was added; a sale or another bill since may
+    // have left the batch with less than the bill's part lines take of it, or moved a batch this
+    // bill moves whole. A line of a whole batch is not counted: the batch moves with what it
+    // holds now, which must be more than the part lines take.
     QList<Sql> wholeLines;
-    const ResultSet lines = m_connection.query(
-        kProvider, Sql("select Stock_ID, Stock_ID2, Flag, InStocktotal from StockInfoTemp where InStock_ID=") + n + Sql(" order by Stock_ID"));
-    for (int r = 0; r < lines.rowCount(); ++r) {
-        const int stockId = lines.value(r, 1).toInt();
-        if (lines.value(r, 2).toInt() == kWholeBatch) {
-            withdrawal.moveWhole(stockId);
-            wholeLines << Sql::key(lines.value(r, 0).toInt());
-        } else {
-            withdrawal.take(stockId, lines.value(r, 3).toDouble());
-        }
-    }
-    withdrawal.check(m_connection, kProvider);
+    stagedWithdrawal(m_connection, n, Sql(), &wholeLines).check(m_connection, kProvider);
     // A whole batch moves to the receiving warehouse; part lines of it on the bill leave it below,
     // so that it moves with the rest.
     m_connection.execute(kProvider, Sql("UpDate Stock set Stock.CabinetName=StockInfoTemp.CabinetName,Stock.Cabinet_ID=StockInfoTemp.Cabinet_ID "

@@ -79,9 +79,9 @@ public:
     // A new bill: a fresh unreserved number.
     void renew();
 
-    // Stages the line in one transaction unless the batch's current stock, less what this bill
-    // has staged of it, is short: then the text to show, and nothing is written. Returns the
-    // staging row's key on success.
+    // Stages the line in one transaction unless shipping the bill with it would be refused (see
+    // ship()): then the text to show, and nothing is written. Returns the staging row's key on
+    // success.
     struct AddResult
     {
         int stagingKey = 0;
@@ -94,8 +94,10 @@ public:
 
     // Ships the bill in one transaction; false when nothing is staged. A source batch that holds
     // less than the bill's part lines take of it, or that is no longer in stock, is refused
-    // (DataError) and nothing ships. A whole batch moves with what it holds when the bill ships,
-    // less the bill's part lines of it, and its transfer row tells that quantity.
+    // (DataError) and nothing ships; so is a batch moved whole that no longer lies in the
+    // warehouse its line sends it from or holds no more than the part lines take of it. A whole
+    // batch moves with what it holds when the bill ships, less the bill's part lines of it, and
+    // its transfer row tells that quantity.
     bool ship();
 
     // Drops the unshipped lines of the bill (a window closed before shipping).

@@ -200,6 +200,9 @@ QWidget *TfrmChangeStock::buildTransferPage()
     heading->setAlignment(Qt::AlignCenter);
     m_edtOutStock = listBox("edtOutStock", m_dbDrugName);
     m_edtOutStock->setEnabled(false);
+    // Shows the taken batch's warehouse even when it is none of the known ones: the transfer row
+    // names it, and shipping a whole batch finds the batch still there.
+    m_edtOutStock->setEditable(true);
     m_edtInStock = listBox("edtInStock", m_dbDrugName);
     m_edtChangeStock = named<QDoubleSpinBox>("edtChangeStock", m_dbDrugName);
     m_edtChangeStock->setDecimals(2);

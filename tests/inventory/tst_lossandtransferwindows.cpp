@@ -42,6 +42,7 @@ private Q_SLOTS:
     void transferStagesShipsAndIsQueried();
     void partOfABatchAndClosingWithStagedLines();
     void transferTakesTheFirstExpiringBatchFirst();
+    void aBatchOutsideTheKnownWarehousesMovesWhole();
     void withheldAmountPrintsStars();
     void transferRightsLockTheirControls_data();
     void transferRightsLockTheirControls();
@@ -388,6 +389,27 @@ void TestLossAndTransferWindows::transferTakesTheFirstExpiringBatchFirst()
     QCOMPARE(m_messages->texts(), QStringList());
     QCOMPARE(test::queryRows(m_shop->connection(), QStringLiteral("select Stock_ID2 from StockInfoTemp order by Stock_ID")),
              (QStringList{QStringLiteral("3"), QStringLiteral("2")}));
+}
+
+// A batch outside every known warehouse (listed under @未设仓库@) moves whole like any other: the
+// sending box shows its warehouse, which the shipping finds the batch still in.
+void TestLossAndTransferWindows::aBatchOutsideTheKnownWarehousesMovesWhole()
+{
+    run(QStringLiteral("update Stock set CabinetName='旧库', Cabinet_ID=7 where Stock_ID=1"));
+    TfrmChangeStock window(context());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.takeTransferBatch();
+    QCOMPARE(child<QComboBox>(&window, "edtOutStock")->currentText(), QStringLiteral("旧库"));
+    child<QComboBox>(&window, "edtInStock")->setCurrentText(QStringLiteral("乙"));
+    window.Button2Click();
+    QCOMPARE(m_messages->texts(), QStringList());
+    m_messages->answer(MsgOk); // ship
+    m_messages->answer(MsgNo); // no print
+    window.Button1Click();
+    QCOMPARE(test::queryRows(m_shop->connection(), QStringLiteral("select InStockTotal, CabinetName from Stock")), QStringList{QStringLiteral("10|乙")});
+    QCOMPARE(test::queryRows(m_shop->connection(), QStringLiteral("select fCabinetName, TiaoBototal from StockTiaoBo")),
+             QStringList{QStringLiteral("旧库|10")});
 }
 
 void TestLossAndTransferWindows::withheldAmountPrintsStars()

@@ -28,7 +28,8 @@ private Q_SLOTS:
     void shipping();
     void aWholeBatchMovesAsItStands_data();
     void aWholeBatchMovesAsItStands();
-    void stagedQuantityCountsAgainstTheStock();
+    void stagingRefusesWhatShippingWould_data();
+    void stagingRefusesWhatShippingWould();
     void stagedLinesListInTheOrderAdded();
     void removingOneOfTwoLinesOfOneBatchKeepsTheOther();
     void discardLeavesNoRows();
@@ -226,22 +227,38 @@ void TestStockTransfer::shipping()
 void TestStockTransfer::aWholeBatchMovesAsItStands_data()
 {
     QTest::addColumn<QList<double>>("parts"); // part lines of batch 1 staged after its whole line
-    QTest::addColumn<double>("held");         // batch 1 when the bill ships; -1: no longer in stock
+    QTest::addColumn<double>("held");         // batch 1 when the bill ships; NaN: no longer in stock
     QTest::addColumn<QString>("sourceAfter"); // quantity|warehouse|warehouse key of batch 1
     QTest::addColumn<QStringList>("moved");   // the transfer rows' quantity|amount, in the order staged
     QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("otherBill");      // another bill staged it whole too and shipped first
+    const QString drug = QStringLiteral("阿莫西林");
+    const QString batch = QStringLiteral("P1");
     QTest::newRow("sold after it was staged") << QList<double>{} << 9.0 << QStringLiteral("9|乙|2") << QStringList{QStringLiteral("9|22.5")}
-                                              << QString();
+                                              << QString() << false;
     // The part lines leave the batch before it moves.
     QTest::newRow("with part lines of it") << QList<double>{1.5, 2.5} << 13.0 << QStringLiteral("9|乙|2")
                                            << QStringList{QStringLiteral("9|22.5"), QStringLiteral("1.5|3.75"), QStringLiteral("2.5|6.25")}
-                                           << QString();
-    QTest::newRow("part lines beyond what it holds") << QList<double>{1.5, 2.5} << 3.5 << QString() << QStringList() << BatchWithdrawal::shortText(QStringLiteral("阿莫西林"), QStringLiteral("P1"), 4, 3.5);
-    QTest::newRow("no longer in stock") << QList<double>{} << -1.0 << QString() << QStringList() << BatchWithdrawal::goneText(1);
+                                           << QString() << false;
+    QTest::newRow("part lines beyond what it holds") << QList<double>{1.5, 2.5} << 3.5 << QString() << QStringList()
+                                                     << BatchWithdrawal::shortText(drug, batch, 4, 3.5) << false;
+    QTest::newRow("no longer in stock") << QList<double>{} << qQNaN() << QString() << QStringList() << BatchWithdrawal::goneText(1) << false;
+    // Nothing left to move: it would move as 0 or less.
+    QTest::newRow("sold down to nothing") << QList<double>{} << 0.0 << QString() << QStringList() << BatchWithdrawal::wholeShortText(drug, batch, 0, 0)
+                                          << false;
+    QTest::newRow("sold below nothing") << QList<double>{} << -2.0 << QString() << QStringList() << BatchWithdrawal::wholeShortText(drug, batch, 0, -2)
+                                        << false;
+    QTest::newRow("part lines take all it holds") << QList<double>{1.5, 2.5} << 4.0 << QString() << QStringList()
+                                                  << BatchWithdrawal::wholeShortText(drug, batch, 4, 4) << false;
+    // The other bill moved it to 乙: it would leave 甲 twice.
+    QTest::newRow("moved by another bill first") << QList<double>{} << 10.0 << QString() << QStringList()
+                                                 << BatchWithdrawal::elsewhereText(drug, batch, QStringLiteral("甲")) << true;
 }
 
 // A line that takes a whole batch moves the batch itself, with whatever it holds when the bill
-// ships: a sale from it since it was staged takes nothing from the transfer.
+// ships: a sale from it since it was staged takes nothing from the transfer. It must still lie in
+// the warehouse it was staged from and hold more than the bill's part lines of it; otherwise the
+// bill is refused, naming the batch, and nothing moves.
 void TestStockTransfer::aWholeBatchMovesAsItStands()
 {
     QFETCH(QList<double>, parts);
@@ -249,18 +266,25 @@ void TestStockTransfer::aWholeBatchMovesAsItStands()
     QFETCH(QString, sourceAfter);
     QFETCH(QStringList, moved);
     QFETCH(QString, refusal);
+    QFETCH(bool, otherBill);
     StockTransfer transfer(db(), kUser);
     QVERIFY(transfer.add(line(10)).shortText.isEmpty());
+    auto otherWorkstation = shop->connectAgain();
+    StockTransfer other(*otherWorkstation, kUser);
+    if (otherBill)
+        QVERIFY(other.add(line(10)).shortText.isEmpty());
     // An overflow booked meanwhile makes room for part lines beside the whole one.
     const double raised = 10 + std::accumulate(parts.begin(), parts.end(), 0.0);
     run(QStringLiteral("update Stock set InStockTotal=%1 where Stock_ID=1").arg(raised));
     for (double q : parts)
         QVERIFY(transfer.add(line(q, raised)).shortText.isEmpty());
     QCOMPARE(rows(QStringLiteral("select Flag from StockInfoTemp order by Stock_ID")).value(0), QStringLiteral("2"));
-    if (held < 0)
+    if (qIsNaN(held))
         run(QStringLiteral("delete from Stock where Stock_ID=1"));
     else
         run(QStringLiteral("update Stock set InStockTotal=%1 where Stock_ID=1").arg(held));
+    if (otherBill)
+        QVERIFY(other.ship());
 
     if (!refusal.isEmpty()) {
         const QStringList before = rows(QStringLiteral("select * from Stock order by Stock_ID"))
@@ -286,18 +310,64 @@ void TestStockTransfer::aWholeBatchMovesAsItStands()
     QCOMPARE(rows(QStringLiteral("select TiaoBototal, TiaoBoMoney from StockTiaoBo order by TempStock_ID")), moved);
 }
 
-void TestStockTransfer::stagedQuantityCountsAgainstTheStock()
+void TestStockTransfer::stagingRefusesWhatShippingWould_data()
 {
+    QTest::addColumn<double>("held");             // batch 1 when the lines are added
+    QTest::addColumn<double>("listed");           // batch 1 as listed: a line of this quantity takes it whole
+    QTest::addColumn<QList<double>>("quantities"); // the lines added, in order
+    QTest::addColumn<QList<bool>>("staged");       // which of them are staged
+    QTest::addColumn<double>("stockAfter");        // batch 1 after shipping
+    QTest::addColumn<QString>("cabinetAfter");
+    QTest::newRow("4 then 7 of 10") << 10.0 << 10.0 << QList<double>{4, 7} << QList<bool>{true, false} << 6.0 << QStringLiteral("甲");
+    QTest::newRow("sold since it was listed") << 5.0 << 10.0 << QList<double>{4, 2, 1} << QList<bool>{true, false, true} << 0.0
+                                              << QStringLiteral("甲");
+    // Tenths add up a hair above the batch in binary.
+    QTest::newRow("tenths to the batch") << 47.6 << 47.6 << QList<double>{0.1, 34.2, 13.3} << QList<bool>{true, true, true} << 0.0
+                                         << QStringLiteral("甲");
+    QTest::newRow("a tenth above the batch") << 47.6 << 47.6 << QList<double>{24, 23.7} << QList<bool>{true, false} << 23.6
+                                             << QStringLiteral("甲");
+    // A whole line moves what the part lines leave, which must be something.
+    QTest::newRow("whole beside its part lines") << 10.0 << 10.0 << QList<double>{4, 10} << QList<bool>{true, true} << 6.0
+                                                 << QStringLiteral("乙");
+    QTest::newRow("part lines leave nothing to move whole") << 10.0 << 10.0 << QList<double>{10, 9.5, 0.5} << QList<bool>{true, true, false}
+                                                            << 0.5 << QStringLiteral("乙");
+    QTest::newRow("tenths leave nothing to move whole") << 47.6 << 47.6 << QList<double>{0.1, 34.2, 13.3, 47.6}
+                                                        << QList<bool>{true, true, true, false} << 0.0 << QStringLiteral("甲");
+    QTest::newRow("a second whole line") << 10.0 << 10.0 << QList<double>{10, 10} << QList<bool>{true, false} << 10.0 << QStringLiteral("乙");
+}
+
+// 添加 refuses a line with which shipping would refuse the bill, by the same count, so that what
+// is staged ships; a refused line writes nothing.
+void TestStockTransfer::stagingRefusesWhatShippingWould()
+{
+    QFETCH(double, held);
+    QFETCH(double, listed);
+    QFETCH(QList<double>, quantities);
+    QFETCH(QList<bool>, staged);
+    QFETCH(double, stockAfter);
+    QFETCH(QString, cabinetAfter);
+    run(QStringLiteral("update Stock set InStockTotal=%1 where Stock_ID=1").arg(held));
     StockTransfer transfer(db(), kUser);
-    QVERIFY(transfer.add(line(4)).shortText.isEmpty());
-    const StockTransfer::AddResult refused = transfer.add(line(7));
-    QCOMPARE(refused.shortText, QStringLiteral("阿莫西林-发货仓中发货数量不够,可能部分已添入调拨单中!"));
-    QCOMPARE(count(QStringLiteral("StockInfoTemp")), 1);
-    QCOMPARE(count(QStringLiteral("StockTiaoBo")), 1);
-    // A sale since the batch was listed counts too.
-    run(QStringLiteral("update Stock set InStockTotal=5 where Stock_ID=1"));
-    QVERIFY(!transfer.add(line(2)).shortText.isEmpty());
-    QVERIFY(transfer.add(line(1)).shortText.isEmpty());
+    QList<double> parts;
+    int lines = 0;
+    for (int i = 0; i < quantities.size(); ++i) {
+        const StockTransfer::AddResult added = transfer.add(line(quantities.at(i), listed));
+        QCOMPARE(added.shortText, staged.at(i) ? QString() : QStringLiteral("阿莫西林-发货仓中发货数量不够,可能部分已添入调拨单中!"));
+        if (staged.at(i)) {
+            ++lines;
+            if (quantities.at(i) != listed)
+                parts << quantities.at(i);
+        }
+        QCOMPARE(count(QStringLiteral("StockInfoTemp")), lines);
+        QCOMPARE(count(QStringLiteral("StockTiaoBo")), lines);
+    }
+    QVERIFY(transfer.ship());
+    QVERIFY2(qAbs(stockOf(1) - stockAfter) < 1e-9, qPrintable(QString::number(stockOf(1))));
+    QCOMPARE(scalar(QStringLiteral("select CabinetName from Stock where Stock_ID=1")).toString(), cabinetAfter);
+    QList<double> newBatches;
+    for (const QString &q : rows(QStringLiteral("select InStockTotal from Stock where Stock_ID>2 order by Stock_ID")))
+        newBatches << q.toDouble();
+    QCOMPARE(newBatches, parts);
 }
 
 // The bill's grid lists the staged lines in the order they were added, whatever their batches.

@@ -308,8 +308,16 @@ bool StockTransfer::ship()
                                         + Sql::momentWithTime(now) + Sql(" Where InStock_id=") + n);
     registerReservedBillNumber(m_connection, m_number);
     scope.commit();
+    m_shipped = m_number;
     renew();
     return true;
+}
+
+double StockTransfer::shippedMoney() const
+{
+    if (m_shipped.isEmpty())
+        return 0;
+    return firstNumber(m_connection.query(kProvider, Sql("select sum(TiaoBoMoney) from StockTiaoBo where InStock_ID=") + Sql::text(m_shipped)));
 }
 
 void StockTransfer::discard()

@@ -99,6 +99,8 @@ public:
     // batch moves with what it holds when the bill ships, less the bill's part lines of it, and
     // its transfer row tells that quantity.
     bool ship();
+    // The amount of the bill last shipped, as its transfer rows tell what moved (0 before any).
+    double shippedMoney() const;
 
     // Drops the unshipped lines of the bill (a window closed before shipping).
     void discard();
@@ -112,6 +114,7 @@ private:
     QString m_userId;
     QString m_number;
     bool m_reserved = false;
+    QString m_shipped; // the number of the bill last shipped
 };
 
 // The query tab: shipped bills of a day range (dates only), by operator, handler and number.

@@ -643,6 +643,9 @@ void TfrmChangeStock::Button1Click()
     if (!reportDataError(this, [this] { m_transfer->ship(); }))
         return;
     reopenStagedLines();
+    // A whole batch moves with what it holds at shipping, which a sale since staging lowered:
+    // the total shown is what moved, not what was staged.
+    reportDataError(this, [this] { m_lbMoney->setText(generalNumberText(m_transfer->shippedMoney())); });
     reportDataError(this, [this] {
         WaitWindowScope wait(kLoading);
         m_edtPY_Code->clear();

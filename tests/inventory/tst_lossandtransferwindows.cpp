@@ -335,10 +335,14 @@ void TestLossAndTransferWindows::transferStagesShipsAndIsQueried()
     QCOMPARE(window->stagedLines()->recordCount(), 1);
     QCOMPARE(child<QLabel>(window.get(), "LbMoney")->text(), QStringLiteral("25"));
 
+    // A sale from the batch since it was staged: the whole batch moves with 9, and the window
+    // then shows the amount that moved.
+    run(QStringLiteral("update Stock set InStockTotal=9 where Stock_ID=1"));
     m_messages->answer(MsgOk); // ship
     m_messages->answer(MsgNo); // no print
     window->Button1Click();
     QCOMPARE(window->stagedLines()->recordCount(), 0);
+    QCOMPARE(child<QLabel>(window.get(), "LbMoney")->text(), QStringLiteral("22.5"));
     QCOMPARE(scalar(QStringLiteral("select Cabinet_ID from Stock where Stock_ID=1")),
              scalar(QStringLiteral("select Cabinet_ID from Cabinet where Name='%1'").arg(receiving)));
     auto *pages = child<QTabWidget>(window.get(), "PageControl1");

@@ -71,7 +71,7 @@ public:
     // The rows of the sheet that hold anything, their values ready for the insert. A row the
     // editor would refuse is left out and named with why: a blank 职员姓名, a date that names no
     // month of the calendar, a text longer than its column (widths as columnWidths gives them).
-    // Throws SheetError naming the first 职员编号, 身份证号, 银行帐号 or 电话 whose digits a
+    // Throws SheetRefusal naming the first 职员编号, 身份证号, 银行帐号 or 电话 whose digits a
     // spreadsheet program cut (exponent form, or a number cell of more than 15 digits).
     static CheckedSheet checked(const SheetRows &rows, const QHash<QString, TextWidth> &widths);
     // The first of 出生年月, 毕业时间 and 任职时间 that is filled but names no month of the calendar

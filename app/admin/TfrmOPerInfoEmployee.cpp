@@ -323,6 +323,9 @@ void TfrmOPerInfoEmployee::importSheet()
             } else if (answer == MsgNo) {
                 MessageService::notice(QStringLiteral("本功能暂禁用！"), this);
             }
+        } catch (const SheetRefusal &e) {
+            // The file reads; what the user must change is the cell the message names.
+            MessageService::notice(e.message(), this);
         } catch (const SheetError &e) {
             MessageService::notice(kExcelFailure + QLatin1Char('\n') + e.message(), this);
         } catch (const DataError &e) {

@@ -445,16 +445,17 @@ void TestEmployees::import_data()
                            "\n第7行：任职时间“20251340”不是有效的日期，请按 1985-06-15 或 198506 的样式输入！")}
         << before + Rows{{S("E09"), S("王五")}};
     // A code that a spreadsheet program stored as a number of more than 15 digits has lost its
-    // last digits: the sheet is refused, as for the exponent form, in both workbook formats.
-    const QString cutCode = S("\n第3行[%1]列的“%2”%3，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。");
+    // last digits: the sheet is refused, as for the exponent form, in both workbook formats. The
+    // file reads, so the message names the cell and not the file.
+    const QString cutCode = S("第3行[%1]列的“%2”%3，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。");
     for (const char *kind : {"xlsx", "xls"}) {
         const QString file = S("typed.") + QLatin1String(kind);
         QTest::addRow("%s: an ID of 16 digits stored as a number", kind)
             << file << titles << Rows{person(S("E09"), S("王五")), person(S("6228480012345670"), S("赵七"))} << yes
-            << QStringList{kExcelFailure + cutCode.arg(S("职员编号"), S("6228480012345670"), S("是超过15位的数字"))} << before;
+            << QStringList{cutCode.arg(S("职员编号"), S("6228480012345670"), S("是超过15位的数字"))} << before;
         QTest::addRow("%s: an ID card number of 18 digits stored as a number", kind)
             << file << titles << Rows{person(S("E09"), S("王五")), with(person(S("E10"), S("赵七")), S("身份证号"), S("330102199001011234"))}
-            << yes << QStringList{kExcelFailure + cutCode.arg(S("身份证号"), S("3.30102199001011e+17"), S("是科学计数法形式"))} << before;
+            << yes << QStringList{cutCode.arg(S("身份证号"), S("3.30102199001011e+17"), S("是科学计数法形式"))} << before;
         QTest::addRow("%s: the same digits stored as texts, and numbers of 15 digits", kind)
             << file << titles
             << Rows{with(with(with(person(S("6228480012345670"), S("赵七")), S("职员编号"), S("'6228480012345670")), S("身份证号"),
@@ -472,7 +473,7 @@ void TestEmployees::import_data()
                                     << QStringList{kExcelFailure + S("\n文件已损坏或不是 Excel 文件: %path")} << before;
     QTest::newRow("an ID in exponent form")
         << S("a.csv") << titles << Rows{person(S("E09"), S("王五")), person(S("3.30102199001011E+17"), S("赵七"))} << yes
-        << QStringList{kExcelFailure + S("\n第3行[职员编号]列的“3.30102199001011E+17”是科学计数法形式，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。")}
+        << QStringList{cutCode.arg(S("职员编号"), S("3.30102199001011E+17"), S("是科学计数法形式"))}
         << before;
     QTest::newRow("import and update") << S("a.xlsx") << titles << Rows{person(S("E09"), S("王五"))} << int(MsgNo)
                                        << QStringList{S("本功能暂禁用！")} << before;

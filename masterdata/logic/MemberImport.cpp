@@ -1,6 +1,7 @@
 #include "masterdata/MemberImport.h"
 
 #include "data/NumberText.h"
+#include "masterdata/MemberBatch.h"
 #include "platform/sheet/HeadedSheet.h"
 #include "platform/sheet/SheetError.h"
 
@@ -10,8 +11,9 @@ namespace qwn {
 
 namespace {
 
-// A code is a text of digits that a spreadsheet program may have turned into a number.
-enum class Kind { Text, Code, Float, Integer };
+// A code is a text of digits that a spreadsheet program may have turned into a number; a rate is
+// the share of the price a member pays.
+enum class Kind { Text, Code, Float, Integer, Rate };
 
 struct Column
 {
@@ -25,7 +27,7 @@ const QList<Column> &columns()
 {
     static const QList<Column> all = {
         {"会员卡号", "InsureID", Kind::Code},   {"客户名称", "Name", Kind::Text},          {"编号", "CarID", Kind::Code},
-        {"卡类型", "vipname", Kind::Text},      {"备注", "Remark", Kind::Text},            {"折扣率", "Discount", Kind::Float},
+        {"卡类型", "vipname", Kind::Text},      {"备注", "Remark", Kind::Text},            {"折扣率", "Discount", Kind::Rate},
         {"性别", "sex", Kind::Text},            {"身份证", "id", Kind::Code},              {"地址", "Address", Kind::Text},
         {"电话", "Tel", Kind::Code},            {"拼音编码", "PY_Code", Kind::Text},       {"应收款项", "Receive", Kind::Float},
         {"应付款项", "Pay", Kind::Float},       {"信用额度", "Credit", Kind::Float},       {"总消费", "Consume", Kind::Float},
@@ -35,8 +37,24 @@ const QList<Column> &columns()
     return all;
 }
 
+// The member's rate as the member form and the all-members setting take it: a plain number above 0
+// and at most 100. A rate outside it prices every bill of the member below nothing or above its
+// price; "1e3" is a spreadsheet's number, never a rate typed. A blank cell is the rate a new
+// member starts with: no discount.
+Sql rate(const QString &cell, qsizetype sheetRow)
+{
+    if (cell.trimmed().isEmpty())
+        return Sql::number(100);
+    double number = 0;
+    if (MemberBatch::readDiscount(cell, &number) != MemberBatch::Answer::Fine)
+        throw SheetRefusal(QStringLiteral("第%1行[折扣率]列的“%2”不是有效的折扣率，折扣率数值应为：1~100").arg(sheetRow).arg(cell.trimmed()));
+    return Sql::number(number);
+}
+
 Sql value(const QString &cell, const Column &column, qsizetype sheetRow)
 {
+    if (column.kind == Kind::Rate)
+        return rate(cell, sheetRow);
     if (cell.isEmpty())
         return Sql::null();
     if (column.kind == Kind::Text || column.kind == Kind::Code)

@@ -122,6 +122,8 @@ private Q_SLOTS:
     void importSheets();
     void importRefusesCutCodes_data();
     void importRefusesCutCodes();
+    void importTakesTheRatesTheFormTakes_data();
+    void importTakesTheRatesTheFormTakes();
 };
 
 void TestMembers::pointsInTheEditor_data()
@@ -578,6 +580,52 @@ void TestMembers::importRefusesCutCodes()
     for (int r = 0; r < found.rowCount(); ++r)
         members << found.value(r, 0).toString() + QLatin1Char('|') + found.value(r, 1).toString() + QLatin1Char('|') + found.value(r, 2).toString();
     QCOMPARE(members.join(QLatin1Char(',')), stored);
+}
+
+void TestMembers::importTakesTheRatesTheFormTakes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("rate");     // the second member's 折扣率 as typed; in a workbook "'" makes it a text cell
+    QTest::addColumn<QString>("refusal");  // empty: imported
+    QTest::addColumn<QString>("stored");   // the rates of the members afterwards
+    const QString refusal = QStringLiteral("第3行[折扣率]列的“%1”不是有效的折扣率，折扣率数值应为：1~100");
+    QTest::newRow("csv: 1000") << "csv" << "1000" << refusal.arg(QStringLiteral("1000")) << "100";
+    QTest::newRow("xlsx: 150, a number cell") << "xlsx" << "150" << refusal.arg(QStringLiteral("150")) << "100";
+    QTest::newRow("xls: -10, a number cell") << "xls" << "-10" << refusal.arg(QStringLiteral("-10")) << "100";
+    QTest::newRow("xlsx: 0") << "xlsx" << "0" << refusal.arg(QStringLiteral("0")) << "100";
+    QTest::newRow("csv: 1e3") << "csv" << "1e3" << refusal.arg(QStringLiteral("1e3")) << "100";
+    QTest::newRow("xlsx: 1e3, a text cell") << "xlsx" << "'1e3" << refusal.arg(QStringLiteral("1e3")) << "100";
+    QTest::newRow("xlsx: 100") << "xlsx" << "100" << QString() << "100,95,100";
+    QTest::newRow("csv: 0.5") << "csv" << "0.5" << QString() << "100,95,0.5";
+    QTest::newRow("csv: blank, the rate of a new member") << "csv" << "" << QString() << "100,95,100";
+}
+
+// A rate the member form refuses prices the member's every bill below nothing or above its price:
+// the sheet is refused naming the cell, and nothing of it comes in.
+void TestMembers::importTakesTheRatesTheFormTakes()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, rate);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    test::AccountSetFixture set;
+    SocketConnection &c = set.connection();
+    c.execute(kSql, QStringLiteral("insert into Customer (Name,InsureID,Discount) values ('老会员','7001',100)"));
+    QStringList second = sheetRow(QStringLiteral("8002"), QStringLiteral("李四"));
+    second[kHeadings.indexOf(QStringLiteral("折扣率"))] = rate;
+    QTemporaryDir dir;
+    try {
+        MemberImport::importNew(c, MemberImport::checked(MemberImport::read(
+                                       writeSheet(dir, kind, {kHeadings, sheetRow(QStringLiteral("8001"), QStringLiteral("张三")), second}))));
+        QVERIFY2(refusal.isEmpty(), "the sheet was taken");
+    } catch (const SheetRefusal &e) {
+        QCOMPARE(e.message(), refusal);
+    }
+    QStringList rates;
+    const ResultSet found = c.query(kSql, QStringLiteral("select Discount from Customer order by Customer_ID"));
+    for (int r = 0; r < found.rowCount(); ++r)
+        rates << QString::number(found.value(r, 0).toDouble());
+    QCOMPARE(rates.join(QLatin1Char(',')), stored);
 }
 
 QWN_TEST_MAIN(TestMembers)

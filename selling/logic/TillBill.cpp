@@ -101,14 +101,17 @@ void TillBill::resetDoses()
     m_doses = 1;
 }
 
-void TillBill::setCustomer(const CustomerData &customer)
+bool TillBill::setCustomer(const CustomerData &customer)
 {
+    if (customer.CustomerID != 0 && !(customer.Discount > 0 && customer.Discount <= 100))
+        return false;
     if (!isEmpty())
         m_till.repriceForCustomer(customer.CustomerID != 0, customer.CustomerID, customer.Discount);
     m_customer = customer;
     if (!isEmpty())
         readLines();
     Q_EMIT customerChanged();
+    return true;
 }
 
 void TillBill::backToWalkIn()

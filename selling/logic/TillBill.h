@@ -41,6 +41,10 @@ class TillBill : public QObject
 {
     Q_OBJECT
 public:
+    // What the till says of a rate outside 1..100: a line's discount as typed, or a member's rate
+    // as stored, which setCustomer refuses.
+    inline static const QString kRateRefusal = QStringLiteral("输入折扣应为：1-100 的数，请重输!");
+
     TillBill(RetailTill &till, SplitPackTill &split, QObject *parent = nullptr);
 
     // The till's statements, for the parts' look-ups and checks; what changes the bill goes
@@ -95,8 +99,12 @@ public:
     // its batch's stock ("" when none). Throws DataError for doses below 1.
     QString setDoses(int doses);
     void resetDoses();
-    // The customer applied to the bill: its rate, and its lines repriced when it has any.
-    void setCustomer(const CustomerData &customer);
+    // The customer applied to the bill: its rate, and its lines repriced when it has any. A member
+    // whose stored rate is not above 0 and at most 100, as the member form takes it, is refused
+    // whether the bill has lines yet or not (an imported 1000 or -10, or a NULL read as 0, would
+    // price it above its price or below nothing): false, and the bill keeps its customer, rate
+    // and prices.
+    bool setCustomer(const CustomerData &customer);
     // The walk-in customer again, with the ordinary prices and no discount: one call.
     void backToWalkIn();
     // The sale warehouses from the Cabinet rows and the user's lists, the first chosen; false

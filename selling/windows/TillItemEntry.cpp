@@ -463,7 +463,7 @@ bool TillItemEntry::addLine()
     if (m_zk->isEnabled()) {
         const std::optional<double> zk = boxNumber(m_zk);
         if (!zk || *zk < 0 || *zk > 100) {
-            MessageService::notice(QStringLiteral("输入折扣应为：1-100 的数，请重输!"), m_window);
+            MessageService::notice(TillBill::kRateRefusal, m_window);
             m_zk->setFocus();
             m_zk->selectAll();
             return false;

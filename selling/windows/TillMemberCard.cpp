@@ -202,16 +202,20 @@ bool TillMemberCard::apply()
     m_customers->setToolTip(m_customers->currentText().trimmed());
     const QString card = m_card->text().trimmed();
     bool refusedDisabled = false;
+    bool refusedRate = false;
     reportDataError(m_window, [&] {
         const ResultSet row = card.isEmpty() ? ResultSet() : m_bill.till().memberByCard(card);
         if (row.rowCount() == 0) {
             m_bill.backToWalkIn();
         } else if (row.value(0, QStringLiteral("Useable")).toString().trimmed() != QLatin1String("1")) {
             refusedDisabled = true;
-        } else {
+        } else if (m_bill.setCustomer({row.value(0, QStringLiteral("Customer_ID")).toInt(),
+                                       row.value(0, QStringLiteral("InsureID")).toString().trimmed(),
+                                       row.value(0, QStringLiteral("Name")).toString().trimmed(),
+                                       row.value(0, QStringLiteral("DisCount")).toDouble()})) {
             takeFigures(row);
-            m_bill.setCustomer({row.value(0, QStringLiteral("Customer_ID")).toInt(), row.value(0, QStringLiteral("InsureID")).toString().trimmed(),
-                                row.value(0, QStringLiteral("Name")).toString().trimmed(), row.value(0, QStringLiteral("DisCount")).toDouble()});
+        } else {
+            refusedRate = true;
         }
     });
     if (refusedDisabled) {
@@ -219,8 +223,14 @@ bool TillMemberCard::apply()
         // A member applied before leaves the lines at member prices otherwise.
         reportDataError(m_window, [this] { m_bill.backToWalkIn(); });
     }
+    if (refusedRate) {
+        MessageService::notice(TillBill::kRateRefusal, m_window);
+        // The card is not taken: the bill keeps its customer and prices, and the boxes show them.
+        m_card->setText(m_bill.customer().CardNo);
+        customerChanged();
+    }
     m_devices.display(CustomerDisplay::kAmountDue, money::text(m_bill.totals().totalAfter));
-    if (refusedDisabled)
+    if (refusedDisabled || refusedRate)
         return false;
     m_barCode->setFocus();
     m_barCode->selectAll();

@@ -59,7 +59,8 @@ private:
     // The boxes show the bill's customer: its name, or the walk-in customer and no card.
     void customerChanged();
     void timerTick();
-    // Applies the card in the card box; false when it refused a disabled card with its message.
+    // Applies the card in the card box; false when it refused a disabled card or a member's rate
+    // outside 1..100 with its message.
     bool apply();
     void refuse(const QString &message);
     // The member's figures from the member's row.

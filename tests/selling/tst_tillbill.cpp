@@ -1,5 +1,7 @@
 #include "common/WorkstationSettings.h"
 #include "money/Money.h"
+#include "selling/BookedLine.h"
+#include "selling/ReturnTill.h"
 #include "selling/SplitPackTill.h"
 #include "selling/TillBill.h"
 #include "selling/TillCashPanel.h"
@@ -33,6 +35,8 @@ private Q_SLOTS:
     void theCheckoutPostsTheDocumentsFigures();
     void theWalkInCustomerAfterAMembersSaleIsOneCall();
     void thePartsShowTheDocument();
+    void aMembersRateOutsideOneToHundredIsRefused_data();
+    void aMembersRateOutsideOneToHundredIsRefused();
 
 private:
     std::unique_ptr<test::TillFixture> m_shop;
@@ -197,6 +201,84 @@ void TestTillBill::thePartsShowTheDocument()
     QCOMPARE(panel.discount()->text(), QStringLiteral("100"));
     QCOMPARE(panel.totalAfter()->text(), QStringLiteral("0.00"));
     QVERIFY(messages.shown().isEmpty());
+}
+
+void TestTillBill::aMembersRateOutsideOneToHundredIsRefused_data()
+{
+    QTest::addColumn<bool>("returnTill");
+    QTest::addColumn<QString>("rate"); // the member 8003's stored DisCount, as SQL
+    QTest::addColumn<bool>("cardFirst");
+    QTest::addColumn<bool>("memberBefore"); // the member 8001 (90 %) is applied before 8003's card
+    for (const bool returnTill : {false, true}) {
+        for (const char *rate : {"150", "-10"})
+            QTest::addRow("%s, %s %%, card after the lines", returnTill ? "return" : "sale", rate) << returnTill << rate << false << false;
+    }
+    QTest::newRow("sale, 150 %, card first") << false << "150" << true << false;
+    QTest::newRow("return, -10 %, card first") << true << "-10" << true << false;
+    QTest::newRow("sale, 1000 %, after the member 8001") << false << "1000" << false << true;
+    QTest::newRow("return, no rate, after the member 8001") << true << "NULL" << false << true;
+}
+
+// A member whose stored rate lies outside 1..100 (an imported 150 or -10) would make a bill above
+// its price or below nothing. Both tills refuse the card with the message a line gets for such a
+// rate, whether the card comes before the lines or after them; the card is not taken, the bill
+// keeps its customer and prices and posts them.
+void TestTillBill::aMembersRateOutsideOneToHundredIsRefused()
+{
+    QFETCH(bool, returnTill);
+    QFETCH(QString, rate);
+    QFETCH(bool, cardFirst);
+    QFETCH(bool, memberBefore);
+    SocketConnection &connection = m_shop->connection();
+    const int refused = m_shop->addMember(QStringLiteral("8003"), 100);
+    connection.execute(QStringLiteral("CommandQry"), QStringLiteral("update Customer set DisCount=%1 where Customer_ID=%2").arg(rate).arg(refused));
+    std::unique_ptr<RetailTill> till;
+    if (returnTill)
+        till = std::make_unique<ReturnTill>(connection, QStringLiteral("741"));
+    else
+        till = std::make_unique<RetailTill>(connection, QStringLiteral("741"));
+    SplitPackTill split(*till, connection);
+    TillBill bill(*till, split);
+    bill.startNew();
+    test::ScriptedAnswerer messages;
+    QWidget window;
+    TillDevices devices(WorkstationSettings(), &window);
+    QLineEdit barCode(&window);
+    TillMemberCard card(bill, connection, devices, &barCode, returnTill, &window);
+    card.buildGroup(&window);
+    card.resetCustomers();
+    const auto give = [&card](const QString &number) {
+        card.cardBox()->setText(number);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        card.key(&enter);
+    };
+
+    if (memberBefore)
+        give(QStringLiteral("8001"));
+    if (cardFirst)
+        give(QStringLiteral("8003"));
+    const StockRow row = m_shop->stockRow(m_batch);
+    bill.addLine(row, QStringLiteral("13"), pricesOf(row, bill));
+    if (!cardFirst)
+        give(QStringLiteral("8003"));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("输入折扣应为：1-100 的数，请重输!")});
+    QCOMPARE(bill.customer().CustomerID, memberBefore ? m_member : 0);
+    QCOMPARE(card.cardBox()->text(), memberBefore ? QStringLiteral("8001") : QString());
+    QCOMPARE(card.customerBox()->currentText(), memberBefore ? QStringLiteral("会员8001") : TillMemberCard::kWalkIn);
+    // 13 x 1.125 at the rate the bill had: 14.63, or 13.16 at 90 %.
+    const QString due = memberBefore ? QStringLiteral("13.16") : QStringLiteral("14.63");
+    QCOMPARE(money::text(bill.totals().totalAfter), due);
+
+    bill.setCash(20);
+    const QString posted = bill.billNo();
+    bill.checkout(false, true);
+    const double sign = returnTill ? -1 : 1;
+    QCOMPARE(money::text(m_shop->scalar(QStringLiteral("select sum(%1) from SaleDetail where Sale_ID='%2'")
+                                            .arg(BookedLine::dueExpression().text(), posted))),
+             money::text(sign * due.toDouble()));
+    QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from CustomerDetail where Customer_ID=%1").arg(refused)), 0.0);
+    QCOMPARE(m_shop->scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(refused)), 0.0);
+    QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from CustomerDetail where Customer_ID=%1").arg(m_member)), memberBefore ? 1.0 : 0.0);
 }
 
 QWN_TEST_MAIN(TestTillBill)

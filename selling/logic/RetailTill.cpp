@@ -9,6 +9,7 @@
 #include "data/TransactionScope.h"
 #include "money/Money.h"
 #include "selling/BookedLine.h"
+#include "selling/MemberBalances.h"
 
 #include <utility>
 
@@ -588,9 +589,9 @@ QString RetailTill::checkout(const CheckoutInput &input)
                           "Values(getdate(),")
                           + Sql::join({customer, Sql::number(due), Sql::number(discount), Sql::number(cash), "'a'", Sql::text(m_userId), bill}, ",")
                           + ")"
-                   << Sql("Update Customer Set Consume=Consume+") + Sql::number(due) + "   Where Customer_ID=" + customer;
+                   << MemberBalances::addToConsume(input.customerId, due);
         if (cash < due)
-            statements << Sql("Update Customer Set Receive=Receive+") + Sql::number(money::onAccount(cash, due)) + "   Where Customer_ID=" + customer;
+            statements << MemberBalances::addToReceive(input.customerId, money::onAccount(cash, due));
     }
     for (const Sql &statement : std::as_const(statements))
         m_connection.execute(kCommand, statement);

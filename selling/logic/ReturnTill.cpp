@@ -5,6 +5,7 @@
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "money/Money.h"
+#include "selling/MemberBalances.h"
 
 #include <utility>
 
@@ -143,9 +144,9 @@ QString ReturnTill::checkout(const CheckoutInput &input)
                           "Values(getdate(),")
                           + Sql::join({customer, Sql::number(-due), Sql::number(discount), Sql::number(cash), "'a'", Sql::text(m_userId), bill}, ",")
                           + ")"
-                   << Sql("Update Customer Set Consume=Consume-") + Sql::number(due) + "   Where Customer_ID=" + customer;
+                   << MemberBalances::addToConsume(input.customerId, -due);
         if (cash < due)
-            statements << Sql("Update Customer Set Receive=Receive-") + Sql::number(money::onAccount(cash, due)) + "   Where Customer_ID=" + customer;
+            statements << MemberBalances::addToReceive(input.customerId, -money::onAccount(cash, due));
     }
 
     TransactionScope scope(m_connection, kCommand);

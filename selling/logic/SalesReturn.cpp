@@ -7,6 +7,7 @@
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "money/Money.h"
+#include "selling/MemberBalances.h"
 #include "selling/RetailTill.h"
 
 #include <cmath>
@@ -237,7 +238,7 @@ void SalesReturn::returnWhole(const WholeReturnInput &input)
                           "Values(getdate(),")
                           + Sql::join({customer, Sql::number(-money), Sql::number(line.discount), Sql::number(money), "'R'", returnOp, bill}, ",")
                           + ")"
-                   << Sql("Update Customer Set Consume=Consume-") + Sql::number(money) + "   Where Customer_ID=" + customer;
+                   << MemberBalances::addToConsume(line.customerId, -money);
     }
     if (line.partStockId > 0)
         statements << Sql("Insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_ID,DrugName,SaleAmount,InPrice,OutPrice,"

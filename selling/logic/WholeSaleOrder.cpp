@@ -10,6 +10,7 @@
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "money/Money.h"
+#include "selling/MemberBalances.h"
 #include "selling/OutStockDrafts.h"
 #include "selling/RetailTill.h"
 #include "wire/ResultSet.h"
@@ -340,9 +341,9 @@ QString WholeSaleOrder::post(const SaleOrder &order)
                                                     Sql::trimmedText(order.memo), Sql::text(m_userId), orderNumber},
                                                    ",")
                                        + ")");
-    m_connection.execute(kCommand, Sql("Update Customer Set Consume=Consume+") + Sql::number(total) + " Where Customer_ID=" + customer);
+    m_connection.execute(kCommand, MemberBalances::addToConsume(order.customerId, total));
     if (total > cash)
-        m_connection.execute(kCommand, Sql("Update Customer Set Receive=Receive+") + Sql::number(total - cash) + " Where Customer_ID=" + customer);
+        m_connection.execute(kCommand, MemberBalances::addToReceive(order.customerId, total - cash));
     scope.commit();
     return number;
 }

@@ -9,6 +9,7 @@
 #include "wire/ResultSet.h"
 #include "money/Money.h"
 #include "selling/BookedLine.h"
+#include "selling/MemberBalances.h"
 #include "selling/RetailTill.h"
 
 #include <QStringList>
@@ -104,9 +105,9 @@ void WholesaleCashSale::post(const QString &billNumber, const QList<CashSaleLine
                                            "Sale_ID) Values(")
                                            + Sql::join({today, customer, Sql::number(due), "100", Sql::number(cash), "'a'", user, bill}, ",")
                                            + ")");
-        m_connection.execute(kCommand, Sql("Update Customer Set Consume=Consume+") + Sql::number(due) + "   Where Customer_ID=" + customer);
+        m_connection.execute(kCommand, MemberBalances::addToConsume(customerKey, due));
         if (due > cash)
-            m_connection.execute(kCommand, Sql("Update Customer Set Receive=Receive+") + Sql::number(due - cash) + "   Where Customer_ID=" + customer);
+            m_connection.execute(kCommand, MemberBalances::addToReceive(customerKey, due - cash));
     }
     scope.commit();
 }

@@ -7,6 +7,7 @@
 #include "data/TransactionScope.h"
 #include "money/Money.h"
 #include "selling/BookedLine.h"
+#include "selling/MemberBalances.h"
 #include "wire/ResultSet.h"
 
 #include <QVariant>
@@ -125,8 +126,8 @@ void SaleLineDeletion::reverseBill(const Line &line)
     const Sql customer = Sql::key(line.customer);
     m_connection.execute(kCommand, Sql("update CustomerDetail set TotalMoney=TotalMoney-") + Sql::number(line.after) + " where Sale_ID="
                                        + bill + " and Customer_ID=" + customer);
-    m_connection.execute(kCommand, Sql("update Customer set Consume=Consume-") + Sql::number(line.after) + ",Receive=Receive-"
-                                       + Sql::number(unpaidDrop) + " where Customer_ID=" + customer);
+    m_connection.execute(kCommand, MemberBalances::addToConsume(line.customer, -line.after));
+    m_connection.execute(kCommand, MemberBalances::addToReceive(line.customer, -unpaidDrop));
 }
 
 QString SaleLineDeletion::reminderAfterSplitCopy()

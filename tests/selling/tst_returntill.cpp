@@ -1,5 +1,7 @@
 #include "data/DataError.h"
 #include "selling/ReturnTill.h"
+#include "selling/SalesReturn.h"
+#include "statistics/SaleLineDeletion.h"
 #include "tests/selling/TillFixture.h"
 #include "tests/support/GuardedTest.h"
 
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void checkout();
     void aFailedStockUpdatePostsNothing();
     void saleBillsAreToldApart();
+    void aMembersBalancesAreKeptToTheCent_data();
+    void aMembersBalancesAreKeptToTheCent();
 };
 
 namespace {
@@ -64,6 +68,9 @@ CheckoutInput inputFor(ReturnTill &till, const QString &cash, const QString &dis
 }
 
 enum Scenario { MemberInFull, OnAccount, OnAccountRefused, WalkIn, SameBatchTwice };
+
+// How a member's sales come back.
+enum class Back { ReturnTill, SalesReturn, LinesDeleted };
 
 } // namespace
 
@@ -322,6 +329,66 @@ void TestReturnTill::saleBillsAreToldApart()
     const auto [quantity, amount] = till.reprintSums(till.billNo());
     QCOMPARE(quantity, -1.0);
     QCOMPARE(amount, -12.5);
+}
+
+void TestReturnTill::aMembersBalancesAreKeptToTheCent_data()
+{
+    QTest::addColumn<int>("back");
+    QTest::addColumn<double>("receive"); // what the member owes afterwards
+    QTest::newRow("the return till") << int(Back::ReturnTill) << 0.0;
+    QTest::newRow("销售药品退货") << int(Back::SalesReturn) << 30.3;
+    QTest::newRow("the sale lines deleted") << int(Back::LinesDeleted) << 0.0;
+}
+
+// Sales of 10.1 and 20.2 on account, then all of it back: the member's consumption and debt are
+// sums of cents and stored to the cent. Added as binary values they came to 30.299999999999997
+// and then -3.55E-15, which a box shows in exponent form and no box takes back.
+void TestReturnTill::aMembersBalancesAreKeptToTheCent()
+{
+    QFETCH(int, back);
+    QFETCH(double, receive);
+    test::TillFixture shop;
+    const int first = shop.addBatch(QStringLiteral("甲片"), QStringLiteral("6911"), 10, 10.1, 5);
+    const int second = shop.addBatch(QStringLiteral("乙液"), QStringLiteral("6912"), 10, 20.2, 5);
+    const int member = shop.addMember(QStringLiteral("8001"), 100);
+    QStringList bills;
+    for (const auto &[batch, price] : {std::pair{first, 10.1}, std::pair{second, 20.2}}) {
+        RetailTill sale(shop.connection(), kUser);
+        sale.startBill();
+        sale.addLine(shop.stockRow(batch), QStringLiteral("1"), LinePrices{price, price, price, 100}, member);
+        sale.checkout(CheckoutInput{price, 100, price, 0, 0, QString(), true, member, false, true});
+        bills << sale.billNo();
+    }
+    // Every digit a double holds.
+    const auto stored = [&](const char *column) {
+        return QString::number(shop.scalar(QStringLiteral("select %1 from Customer where Customer_ID=%2").arg(QLatin1String(column)).arg(member)),
+                               'g', 17);
+    };
+    const QString sold = QString::number(30.3, 'g', 17);
+    QCOMPARE(stored("Consume"), sold);
+    QCOMPARE(stored("Receive"), sold);
+
+    if (back == int(Back::ReturnTill)) {
+        ReturnTill till(shop.connection(), kUser);
+        till.startBill();
+        addLine(shop, till, first, QStringLiteral("1"), member);
+        addLine(shop, till, second, QStringLiteral("1"), member);
+        till.checkout(inputFor(till, QStringLiteral("0"), QStringLiteral("100"), member));
+    } else if (back == int(Back::SalesReturn)) {
+        SalesReturn returns(shop.connection(), kUser, QStringLiteral("管理员"));
+        returns.startReturnBill();
+        for (const QString &bill : std::as_const(bills)) {
+            const ResultSet line = shop.connection().query(QStringLiteral("UserQry"),
+                                                           QStringLiteral("select * from viewSaleRetail2 where Sale_id='%1'").arg(bill));
+            returns.returnWhole({SoldLine::fromResult(line, 0), QStringLiteral("1"), QStringLiteral("C01"), QString()});
+        }
+    } else {
+        SaleLineDeletion deletion(shop.connection(), QStringLiteral("管理员"));
+        for (const QString &bill : std::as_const(bills))
+            deletion.deleteSaleLine(int(shop.scalar(QStringLiteral("select AutoIndex from SaleDetail where Sale_ID='%1'").arg(bill))));
+    }
+    QCOMPARE(stored("Consume"), QStringLiteral("0"));
+    QCOMPARE(stored("Receive"), QString::number(receive, 'g', 17));
 }
 
 QWN_TEST_GUILESS_MAIN(TestReturnTill)

@@ -95,8 +95,13 @@ public:
 
     static Sql join(const QList<Sql> &parts, const Sql &separator);
 
+    // A value below zero written after a minus ("Consume-" + Sql::number(-18)) is kept apart from
+    // it by a blank: "--" would begin a comment, and the rest of the statement, its WHERE with it,
+    // would be dropped.
     Sql &operator+=(const Sql &more)
     {
+        if (m_text.endsWith(QLatin1Char('-')) && more.m_text.startsWith(QLatin1Char('-')))
+            m_text += QLatin1Char(' ');
         m_text += more.m_text;
         return *this;
     }

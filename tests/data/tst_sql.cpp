@@ -145,6 +145,9 @@ void TestSql::statementsJoinLiteralsAndValues()
     QVERIFY(Sql("").isEmpty());
     QVERIFY(!Sql::text(QString()).isEmpty());
     QVERIFY(Sql("a") + Sql::key(1) == Sql("a1"));
+    // A negative value after a minus must not make "--", which begins a comment.
+    QCOMPARE((Sql("set x=x-") + Sql::number(-18) + " where k=1").text(), QStringLiteral("set x=x- -18 where k=1"));
+    QCOMPARE((Sql("set x=x+") + Sql::number(-18)).text(), QStringLiteral("set x=x+-18"));
 }
 
 void TestSql::namesThatAreNoIdentifierAreRefused_data()

@@ -411,17 +411,22 @@ void TestRetailStatQueries::deletion_data()
     QTest::addColumn<double>("consume");
     QTest::addColumn<double>("receive");
     QTest::addColumn<QString>("memo");
+    QTest::addColumn<double>("firstLine"); // the units of bill B1's first line (a return's are below 0)
     // Bill B1: 2 units at 10 with 90 % (18.00) and 1 at 10 (10.00), 28.00 due. Member bill B2 on
     // account: due 28.00, paid 20.00, 8.00 owed. Split sale B3: 4 pieces at 1.00 from pack 1.
     QTest::newRow("walk-in whole pack") << "walkIn" << false << 102.0 << 6.0 << 10.0 << 100.0 << 30.0
-                                        << QStringLiteral("★删除了销售记录：阿莫西林");
+                                        << QStringLiteral("★删除了销售记录：阿莫西林") << 2.0;
     QTest::newRow("member on account") << "member" << false << 102.0 << 6.0 << 10.0 << 82.0 << 22.0
-                                       << QStringLiteral("★删除了销售记录：阿莫西林");
+                                       << QStringLiteral("★删除了销售记录：阿莫西林") << 2.0;
+    // A return line's amounts are below 0: taking them off the bill and the member's figures
+    // subtracts a negative number.
+    QTest::newRow("member's return line") << "member" << false << 98.0 << 6.0 << 10.0 << 118.0 << 30.0
+                                          << QStringLiteral("★删除了销售记录：阿莫西林") << -2.0;
     QTest::newRow("split copy only deleted") << "splitCopy" << false << 100.0 << 6.0 << 4.0 << 100.0 << 30.0
-                                             << QStringLiteral("★删除了销售记录销售明细(拆零药)：阿莫西林");
+                                             << QStringLiteral("★删除了销售记录销售明细(拆零药)：阿莫西林") << 2.0;
     QTest::newRow("split line reversed") << "splitLine" << false << 100.0 << 10.0 << 0.0 << 100.0 << 30.0
-                                         << QStringLiteral("★删除了销售记录拆零明细(拆零药)：阿莫西林");
-    QTest::newRow("failure at the log row") << "member" << true << 100.0 << 6.0 << 28.0 << 100.0 << 30.0 << QString();
+                                         << QStringLiteral("★删除了销售记录拆零明细(拆零药)：阿莫西林") << 2.0;
+    QTest::newRow("failure at the log row") << "member" << true << 100.0 << 6.0 << 28.0 << 100.0 << 30.0 << QString() << 2.0;
 }
 
 void TestRetailStatQueries::deletion()
@@ -434,18 +439,20 @@ void TestRetailStatQueries::deletion()
     QFETCH(double, consume);
     QFETCH(double, receive);
     QFETCH(QString, memo);
+    QFETCH(double, firstLine);
     Shop shop;
     shop.run("update SaleDetail set DrugName='阿莫西林'");
     shop.run("insert into PartStockInfo (Stock_ID,Part_ID,OutPrice,StockAmount) values (1,1,1,6)");
     const int customer = line == QLatin1String("member") ? 1 : 0;
     const QString bill = line.startsWith(QLatin1String("split")) ? QStringLiteral("B3") : QStringLiteral("B1");
     if (bill == QLatin1String("B1")) {
-        shop.sell(bill, 1, 2, 10, 90, 0, customer);
+        shop.sell(bill, 1, firstLine, 10, 90, firstLine < 0 ? 1 : 0, customer);
         shop.sell(bill, 1, 1, 10, 100, 0, customer);
-        shop.run(QStringLiteral("insert into SaleTotal (sale_id,saleMoney,trueMoney,ShouMoney,ZhaoMoney) values ('B1',30,28,%1,0)")
-                     .arg(customer ? 20 : 28));
+        const double due = firstLine * 9 + 10;
+        shop.run(QStringLiteral("insert into SaleTotal (sale_id,saleMoney,trueMoney,ShouMoney,ZhaoMoney) values ('B1',%1,%2,%3,0)")
+                     .arg(firstLine * 10 + 10).arg(due).arg(customer ? 20 : due));
         if (customer)
-            shop.run("insert into CustomerDetail (Customer_ID,TotalMoney,Sale_ID) values (1,28,'B1')");
+            shop.run(QStringLiteral("insert into CustomerDetail (Customer_ID,TotalMoney,Sale_ID) values (1,%1,'B1')").arg(due));
     } else {
         shop.sell(bill, 1, 4, 1, 100, 0, 0, 1);
         shop.run("insert into PartSaleDetail (Sale_ID,SaleTime,PartStock_ID,Stock_ID,Part_Id,DrugName,SaleAmount,InPrice,OutPrice,"

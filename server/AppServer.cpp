@@ -1,10 +1,10 @@
 #include "server/AppServer.h"
 #include "os/AppPath.h"
+#include "os/HeldFiles.h"
 #include "os/LargePages.h"
 #include "server/DatabaseLoginFile.h"
 #include "server/Session.h"
 #include "server/sql/DatabaseFiles.h"
-#include "server/sql/HeldFiles.h"
 #include "server/sql/SqlError.h"
 #include "wire/BackupName.h"
 

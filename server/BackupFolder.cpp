@@ -1,7 +1,7 @@
 #include "server/BackupFolder.h"
+#include "os/HeldFiles.h"
 #include "server/DataTransfer.h"
 #include "server/sql/DatabaseFiles.h"
-#include "server/sql/HeldFiles.h"
 #include "server/sql/SqlError.h"
 #include "wire/BackupName.h"
 

@@ -1,5 +1,5 @@
 #include "server/DataFolderLock.h"
-#include "server/sql/HeldFiles.h"
+#include "os/HeldFiles.h"
 
 #include <QDir>
 

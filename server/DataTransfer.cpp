@@ -1,8 +1,8 @@
 #include "server/DataTransfer.h"
+#include "os/HeldFiles.h"
 #include "server/AppServer.h"
 #include "server/BackupFolder.h"
 #include "server/sql/DatabaseFiles.h"
-#include "server/sql/HeldFiles.h"
 #include "server/sql/SqlError.h"
 #include "wire/Transfer.h"
 

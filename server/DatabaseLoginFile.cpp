@@ -1,6 +1,6 @@
 #include "server/DatabaseLoginFile.h"
+#include "os/HeldFiles.h"
 #include "passwordhash/PasswordHash.h"
-#include "server/sql/HeldFiles.h"
 
 #include <QDir>
 #include <QFile>

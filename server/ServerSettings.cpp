@@ -1,5 +1,5 @@
 #include "server/ServerSettings.h"
-#include "server/sql/HeldFiles.h"
+#include "os/HeldFiles.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,5 +1,5 @@
 #include "server/sql/DatabaseFiles.h"
-#include "server/sql/HeldFiles.h"
+#include "os/HeldFiles.h"
 #include "server/sql/SqlEngine.h"
 #include "server/sql/SqlError.h"
 #include "server/sql/SqlFunctions.h"

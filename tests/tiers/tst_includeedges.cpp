@@ -220,9 +220,7 @@ void TestIncludeEdges::theServerOpensFilesOnlyPastItsHeldSets()
     const QRegularExpression opens(QStringLiteral(R"re((?<!HeldFiles::)\bopen\s*\(|\bfopen\s*\(|\bQFile::copy\s*\()re"));
     QCOMPARE(sourcesMatching(QStringLiteral(QWN6100_SOURCE_DIR), QStringLiteral("server"), opens),
              QStringList({QStringLiteral("server/DataTransfer.cpp"),      // a transfer file it creates, new and its own
-                          QStringLiteral("server/DatabaseLoginFile.cpp"), // a copy of the login file, its source asked first
-                          QStringLiteral("server/sql/HeldFiles.cpp"),    // the door itself
-                          QStringLiteral("server/sql/HeldFiles.h")}));
+                          QStringLiteral("server/DatabaseLoginFile.cpp")})); // a copy of the login file, its source asked first
 }
 
 // A refusal that leaves a test function ends its whole test program under Qt Test, and the cases

@@ -1,4 +1,4 @@
-#include "server/sql/HeldFiles.h"
+#include "os/HeldFiles.h"
 
 #include <QByteArrayView>
 

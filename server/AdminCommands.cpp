@@ -1,5 +1,6 @@
 #include "server/AdminCommands.h"
 #include "server/AppServer.h"
+#include "server/PrivateFolder.h"
 #include "server/sql/DatabaseFiles.h"
 #include "server/Session.h"
 #include "server/StoredProcedures.h"
@@ -273,20 +274,24 @@ void AdminCommands::backupDatabase(const QString &name, const QString &file, con
         throw SqlError(QStringLiteral("database '%1' is offline").arg(name), statement);
     try {
         const qint32 set = DatabaseFiles::ensureIdentity(source);
-        const QString target = m_server.backupFolder().target(file);
+        const BackupFolder::Target target = m_server.backupFolder().target(file);
         // A backup replaces only one of the same set; on the database login, any.
-        if (QFileInfo::exists(target) && !m_session.logon().hasDatabaseLogin()) {
-            const qint32 owner = DatabaseFiles::backupIdentity(target);
-            if (owner == 0)
+        if (target.replaces && !m_session.logon().hasDatabaseLogin()) {
+            if (target.replacedIdentity == 0)
                 throw SqlError(QStringLiteral("不能覆盖没有帐套标识的旧备份\n%1 was made before backups carried their account "
                                               "set's identity; only the database login replaces it").arg(file.trimmed()),
                                QString());
-            if (owner != set)
+            if (target.replacedIdentity != set)
                 throw SqlError(QStringLiteral("不能覆盖其它帐套的备份\n%1 is a backup of another account set; only the "
                                               "database login replaces it").arg(file.trimmed()),
                                QString());
         }
-        DatabaseFiles::backup(source, target);
+        // Written where no name can lead elsewhere, then put in its place.
+        const PrivateFolder::File written(m_server.dataFolder(), QStringLiteral("backup"));
+        DatabaseFiles::backup(source, written.path());
+        QString why;
+        if (!target.file->place(written.path(), &why))
+            throw SqlError(QStringLiteral("cannot write the backup file %1: %2").arg(file.trimmed(), why), QString());
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
     }
@@ -295,9 +300,11 @@ void AdminCommands::backupDatabase(const QString &name, const QString &file, con
 void AdminCommands::restoreDatabase(const QString &name, const QString &file, const QString &statement)
 {
     requireAdministration(name, statement); // before anything is said about the file
-    QString backupFile;
+    // The name is read once, into a file of the server's own: whatever the name is afterwards,
+    // the checks below and the restore read the bytes that were checked.
+    const PrivateFolder::File copy(m_server.dataFolder(), QStringLiteral("restore"), statement);
     try {
-        backupFile = m_server.backupFolder().source(file);
+        m_server.backupFolder().copySource(file, copy.path());
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
     }
@@ -306,9 +313,9 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
     if (!isAccountSetTemplate(file) && !m_session.logon().hasDatabaseLogin()) {
         // Whose backup it is can be told only of a backup: any other file's header has a number
         // where a backup's identity stands.
-        if (!BackupFolder::isOurBackup(backupFile))
+        if (!BackupFolder::isOurBackup(copy.path()))
             throw SqlError(DatabaseFiles::notABackupText(file.trimmed()), statement);
-        const qint32 owner = DatabaseFiles::backupIdentity(backupFile);
+        const qint32 owner = DatabaseFiles::backupIdentity(copy.path());
         if (owner == 0)
             throw SqlError(QStringLiteral("这个备份没有帐套标识（以前版本的备份），还原它需要数据库登录\n%1 was made before "
                                           "backups carried their account set's identity: whose it is cannot be told, so "
@@ -319,11 +326,11 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
                                           "set; restoring %2 from it needs the database login").arg(file.trimmed(), name),
                            statement);
     }
-    restoreFromFile(name, backupFile, statement);
+    restoreFromFile(name, copy.path(), file.trimmed(), statement);
 }
 
-void AdminCommands::restoreFromFile(const QString &name, const QString &backupFile, const QString &statement,
-                                    FileAfterwards afterwards)
+void AdminCommands::restoreFromFile(const QString &name, const QString &backupFile, const QString &shownName,
+                                    const QString &statement, Origin origin)
 {
     requireAdministration(name, statement);
     if (AppServer::isMaster(name))
@@ -331,7 +338,7 @@ void AdminCommands::restoreFromFile(const QString &name, const QString &backupFi
     if (m_session.currentDatabase().compare(name, Qt::CaseInsensitive) == 0)
         throw SqlError(QStringLiteral("database '%1' is in use by this connection").arg(name), statement);
     try {
-        DatabaseFiles::checkBackup(backupFile); // refuse a stranger's file before ending anyone's work
+        DatabaseFiles::checkBackup(backupFile, shownName); // refuse a stranger's file before ending anyone's work
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
     }
@@ -343,13 +350,11 @@ void AdminCommands::restoreFromFile(const QString &name, const QString &backupFi
     const qint32 identity = DatabaseFiles::identity(set);
     const qint32 carried = DatabaseFiles::backupIdentity(backupFile);
     try {
-        if (afterwards == FileAfterwards::UsedUp)
-            DatabaseFiles::replaceByChecked(backupFile, set);
-        else
-            DatabaseFiles::restoreChecked(backupFile, set);
+        // The file is the server's own and read nowhere else: it becomes the set itself.
+        DatabaseFiles::replaceByChecked(backupFile, set);
         // The set stays itself, whatever it was restored from, and one without an identity gets
         // its own; a set copied in from another server moves here with its identity.
-        const qint32 kept = afterwards == FileAfterwards::UsedUp && carried != 0 ? carried : identity;
+        const qint32 kept = origin == Origin::OtherServer && carried != 0 ? carried : identity;
         DatabaseFiles::setIdentity(set, kept);
         if (kept == 0)
             DatabaseFiles::ensureIdentity(set);

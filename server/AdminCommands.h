@@ -24,12 +24,13 @@ public:
     // command is recognised from the statement's tokens, never from words inside its literals or
     // names. checkOnly: only recognised and checked (a malformed command throws), not run.
     std::optional<SqlEngine::Outcome> tryRun(const TsqlStatement &statement, bool checkOnly = false);
-    // The restore of a set from a file the server chose itself, with the checks of the command:
-    // the right to administer the set, an intact backup of ours, the set's other sessions ended.
-    // A file that is used up (a set copied in from another server) becomes the set itself.
-    enum class FileAfterwards { Kept, UsedUp };
-    void restoreFromFile(const QString &name, const QString &backupFile, const QString &statement,
-                         FileAfterwards afterwards = FileAfterwards::Kept);
+    // The restore of a set from a file of the server's own folder (PrivateFolder), which becomes
+    // the set itself, with the checks of the command: the right to administer the set, an intact
+    // backup of ours (a refusal names it as shownName), the set's other sessions ended. A backup
+    // leaves the set its own identity; a set copied in from another server brings its own.
+    enum class Origin { Backup, OtherServer };
+    void restoreFromFile(const QString &name, const QString &backupFile, const QString &shownName, const QString &statement,
+                         Origin origin = Origin::Backup);
 
 private:
     void backupDatabase(const QString &name, const QString &file, const QString &statement);

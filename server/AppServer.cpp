@@ -3,6 +3,7 @@
 #include "os/HeldFiles.h"
 #include "os/LargePages.h"
 #include "server/DatabaseLoginFile.h"
+#include "server/PrivateFolder.h"
 #include "server/Session.h"
 #include "server/sql/DatabaseFiles.h"
 #include "server/sql/SqlError.h"
@@ -42,7 +43,7 @@ bool AppServer::start(QString *error, QString *warnings)
     }
     if (!m_lock.acquire(m_dataFolder, error))
         return false;
-    if (!DatabaseLoginFile::install(m_dataFolder, appPath(), error)) {
+    if (!DatabaseLoginFile::install(m_dataFolder, appPath(), error) || !PrivateFolder::prepare(m_dataFolder, error)) {
         m_lock.release();
         return false;
     }

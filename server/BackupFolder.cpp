@@ -1,6 +1,4 @@
 #include "server/BackupFolder.h"
-#include "os/HeldFiles.h"
-#include "server/DataTransfer.h"
 #include "server/sql/DatabaseFiles.h"
 #include "server/sql/SqlError.h"
 #include "wire/BackupName.h"
@@ -13,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qwn {
@@ -45,19 +44,53 @@ bool within(const QString &path, const QString &folder)
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
-// Another program holds a lock on the file: SQLite's, while it writes pages into it. A held file
-// is in use, and is not opened.
+// Another server writes the file: the lock of the file's fresh name (HeldFiles::Replacement), or
+// SQLite's while an earlier server wrote pages into it. A held file is in use, and is not opened.
 bool lockedElsewhere(const QString &path)
 {
-    const int fd = HeldFiles::open(path, O_RDONLY);
+    const int fd = HeldFiles::open(path, O_RDONLY | O_NOFOLLOW);
     if (fd < 0)
         return errno == EBUSY;
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET; // the whole file, as far as it may ever grow
-    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     ::close(fd);
     return held;
+}
+
+// The names of sets in transit that earlier servers wrote in this folder.
+constexpr char kTransferSuffix[] = ".transfer";
+
+// SQLite's header of a file: its first 100 bytes; empty when it has fewer.
+QByteArray header(int fd)
+{
+    QByteArray bytes(100, Qt::Uninitialized);
+    return fd >= 0 && ::pread(fd, bytes.data(), size_t(bytes.size()), 0) == bytes.size() ? bytes : QByteArray();
+}
+
+bool isOurBackupHeader(const QByteArray &header)
+{
+    // The format text, the write version (1 = a rollback journal, no write-ahead log beside it)
+    // and the application id at offset 68.
+    return header.size() == 100 && header.startsWith("SQLite format 3") && header.at(18) == 1
+        && qFromBigEndian<qint32>(header.constData() + 68) == DatabaseFiles::kApplicationId;
+}
+
+// What a name of the folder that could not be opened is refused with.
+SqlError refusal(int error, const QString &shownName)
+{
+    switch (error) {
+    case ENOENT:
+        return SqlError(QStringLiteral("the backup file %1 does not exist").arg(shownName), QString());
+    case EBUSY:
+        return SqlError(HeldFiles::refusalText(shownName), QString());
+    case ELOOP:
+    case ENOTDIR:
+        return SqlError(QStringLiteral("path outside the backup folder: %1").arg(shownName), QString());
+    default:
+        return SqlError(QStringLiteral("cannot read the backup file %1: %2").arg(shownName, HeldFiles::whyText(error)), QString());
+    }
 }
 
 } // namespace
@@ -82,41 +115,64 @@ QString BackupFolder::inside(const QString &written) const
     if (isUnfinished(name.relative))
         throw SqlError(QStringLiteral("这个文件名留给未完成的备份，请换一个文件名\n%1: names ending in %2 or %3 are those of "
                                       "unfinished files, which the backup list leaves out")
-                           .arg(written.trimmed(), QLatin1String(DatabaseFiles::kUnfinishedSuffix),
-                                QLatin1String(TransferFile::kSuffix)),
+                           .arg(written.trimmed(), QLatin1String(HeldFiles::Replacement::kSuffix), QLatin1String(kTransferSuffix)),
                        QString());
     const QString path = m_root + QLatin1Char('/') + name.relative;
     QDir().mkpath(m_root);
     const QString real = resolved(path);
     const QString realRoot = resolved(m_root);
     const QString realData = resolved(m_dataFolder);
-    // A link inside the folder may point anywhere: what counts is where the file really is.
+    // A link inside the folder may point anywhere: what counts is where the file really is. (The
+    // name is looked at again, without following a link, when it is opened.)
     if (!within(real, realRoot) || real == realRoot || within(real, realData) || QFileInfo(path).isSymLink())
         throw SqlError(QStringLiteral("path outside the backup folder: %1").arg(written.trimmed()), QString());
     if (HeldFiles::isHeld(path))
         throw SqlError(HeldFiles::refusalText(written.trimmed()), QString());
-    return path;
+    return name.relative;
 }
 
-QString BackupFolder::target(const QString &written) const
+BackupFolder::Target BackupFolder::target(const QString &written) const
 {
-    const QString path = inside(written);
-    const QFileInfo info(path);
-    if (info.exists() && (!info.isFile() || !isOurBackup(path)))
-        throw SqlError(QStringLiteral("%1 exists and is not a backup of ours; it is left as it is").arg(written.trimmed()), QString());
-    if (!QDir().mkpath(info.absolutePath()))
-        throw SqlError(QStringLiteral("cannot create the folder of %1 in the backup folder").arg(written.trimmed()), QString());
-    return path;
+    const QString relative = inside(written);
+    const QString shown = written.trimmed();
+    Target target;
+    const int fd = HeldFiles::openBelow(m_root, relative, O_RDONLY);
+    if (fd >= 0) {
+        const QByteArray bytes = header(fd);
+        ::close(fd);
+        if (!isOurBackupHeader(bytes))
+            throw SqlError(QStringLiteral("%1 exists and is not a backup of ours; it is left as it is").arg(shown), QString());
+        target.replaces = true;
+        target.replacedIdentity = DatabaseFiles::headerIdentity(bytes);
+    } else if (errno != ENOENT) {
+        throw refusal(errno, shown);
+    }
+    target.file = std::make_unique<HeldFiles::Replacement>(m_root, relative);
+    QString why;
+    if (!target.file->create(&why))
+        throw SqlError(QStringLiteral("cannot write %1 in the backup folder: %2").arg(shown, why), QString());
+    return target;
 }
 
-QString BackupFolder::source(const QString &written) const
+void BackupFolder::copySource(const QString &written, const QString &copy) const
 {
-    if (isAccountSetTemplate(written))
-        return m_template;
-    const QString path = inside(written);
-    if (!QFileInfo(path).isFile())
-        throw SqlError(QStringLiteral("the backup file %1 does not exist").arg(written.trimmed()), QString());
-    return path;
+    const QString shown = written.trimmed();
+    const int from = isAccountSetTemplate(written) ? HeldFiles::open(m_template, O_RDONLY)
+                                                   : HeldFiles::openBelow(m_root, inside(written), O_RDONLY);
+    if (from < 0)
+        throw refusal(errno, shown);
+    struct stat seen;
+    const bool file = ::fstat(from, &seen) == 0 && S_ISREG(seen.st_mode);
+    const int to = file ? HeldFiles::open(copy, O_WRONLY | O_TRUNC) : -1;
+    const bool copied = to >= 0 && HeldFiles::copy(from, to);
+    const int error = errno;
+    ::close(from);
+    if (to >= 0)
+        ::close(to);
+    if (!file)
+        throw refusal(ENOENT, shown);
+    if (!copied)
+        throw refusal(error, shown);
 }
 
 QStringList BackupFolder::files() const
@@ -140,9 +196,7 @@ QStringList BackupFolder::removeUnfinished() const
     QDirIterator it(m_root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        // A copy between servers stays: it is read chunk by chunk, with no lock to tell it is in use.
-        if (isUnfinished(file) && !file.endsWith(QLatin1String(TransferFile::kSuffix)) && !lockedElsewhere(file)
-            && QFile::remove(file))
+        if (isUnfinished(file) && !lockedElsewhere(file) && QFile::remove(file))
             removed.append(root.relativeFilePath(file));
     }
     return removed;
@@ -157,20 +211,17 @@ bool BackupFolder::isUnfinished(const QString &name)
             break;
         }
     }
-    return file.endsWith(QLatin1String(DatabaseFiles::kUnfinishedSuffix), Qt::CaseInsensitive)
-        || file.endsWith(QLatin1String(TransferFile::kSuffix), Qt::CaseInsensitive);
+    return file.endsWith(QLatin1String(HeldFiles::Replacement::kSuffix), Qt::CaseInsensitive)
+        || file.endsWith(QLatin1String(kTransferSuffix), Qt::CaseInsensitive);
 }
 
 bool BackupFolder::isOurBackup(const QString &path)
 {
-    QFile file(path);
-    if (!HeldFiles::open(file, QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(100);
-    // SQLite's header: the format text, the write version (1 = a rollback journal, no
-    // write-ahead log beside it) and the application id at offset 68.
-    return header.size() == 100 && header.startsWith("SQLite format 3") && header.at(18) == 1
-        && qFromBigEndian<qint32>(header.constData() + 68) == DatabaseFiles::kApplicationId;
+    const int fd = HeldFiles::open(path, O_RDONLY | O_NOFOLLOW);
+    const bool ours = isOurBackupHeader(header(fd));
+    if (fd >= 0)
+        ::close(fd);
+    return ours;
 }
 
 } // namespace qwn

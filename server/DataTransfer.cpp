@@ -6,9 +6,7 @@
 #include "server/sql/SqlError.h"
 #include "wire/Transfer.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <zlib.h>
 
@@ -45,26 +43,8 @@ QString existingFile(const AppServer &server, const QString &database, const QSt
 
 } // namespace
 
-TransferFile::TransferFile(const AppServer &server, const QString &kind)
-{
-    const QString root = server.backupFolder().root();
-    QDir().mkpath(root);
-    // Created new (exclusively), so never one of the held files (HeldFiles).
-    QTemporaryFile file(root + QLatin1Char('/') + kind + QStringLiteral("-XXXXXX") + QLatin1String(kSuffix));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw SqlError(QStringLiteral("cannot create a file in the backup folder: %1").arg(file.errorString()), QString());
-    m_path = file.fileName();
-}
-
-TransferFile::~TransferFile()
-{
-    QFile::remove(m_path + QLatin1String(DatabaseFiles::kUnfinishedSuffix)); // what a backup left when it failed
-    QFile::remove(m_path);
-}
-
 DatabaseExport::DatabaseExport(AppServer &server, const QString &database, const QString &statement)
-    : m_database(checkedTransferName(database, statement)), m_file(server, QStringLiteral("export"))
+    : m_database(checkedTransferName(database, statement)), m_file(server.dataFolder(), QStringLiteral("export"), statement)
 {
     const QString source = existingFile(server, database, statement);
     if (server.sessions().isOffline(database))
@@ -98,7 +78,7 @@ DatabaseExport::Chunk DatabaseExport::next(qint64 offset, const QString &stateme
 }
 
 DatabaseImport::DatabaseImport(AppServer &server, const QString &database, qint64 size, const QString &statement)
-    : m_database(checkedTransferName(database, statement)), m_size(size), m_file(server, QStringLiteral("import"))
+    : m_database(checkedTransferName(database, statement)), m_size(size), m_file(server.dataFolder(), QStringLiteral("import"), statement)
 {
     existingFile(server, database, statement);
     if (size <= 0)
@@ -106,7 +86,7 @@ DatabaseImport::DatabaseImport(AppServer &server, const QString &database, qint6
     m_writer.setFileName(m_file.path());
     QString why;
     if (!HeldFiles::open(m_writer, QIODevice::WriteOnly, &why))
-        throw SqlError(QStringLiteral("cannot write in the backup folder: %1").arg(why), statement);
+        throw SqlError(QStringLiteral("cannot write the copy: %1").arg(why), statement);
 }
 
 void DatabaseImport::append(qint64 offset, const QByteArray &bytes, const QString &checksum, const QString &statement)
@@ -116,7 +96,7 @@ void DatabaseImport::append(qint64 offset, const QByteArray &bytes, const QStrin
     if (bytes.isEmpty() || bytes.size() > kTransferChunkSize || m_received + bytes.size() > m_size)
         throw SqlError(QStringLiteral("a chunk of %1 bytes does not fit the transfer").arg(bytes.size()), statement);
     if (m_writer.write(bytes) != bytes.size())
-        throw SqlError(QStringLiteral("cannot write in the backup folder: %1").arg(m_writer.errorString()), statement);
+        throw SqlError(QStringLiteral("cannot write the copy: %1").arg(m_writer.errorString()), statement);
     m_hash.addData(bytes);
     m_received += bytes.size();
     if (m_received == m_size)
@@ -126,7 +106,7 @@ void DatabaseImport::append(qint64 offset, const QByteArray &bytes, const QStrin
 void DatabaseImport::verify(const QString &checksum, const QString &statement)
 {
     if (!m_writer.flush())
-        throw SqlError(QStringLiteral("cannot write in the backup folder: %1").arg(m_writer.errorString()), statement);
+        throw SqlError(QStringLiteral("cannot write the copy: %1").arg(m_writer.errorString()), statement);
     m_writer.close();
     if (QFileInfo(m_file.path()).size() != m_size || m_hash.hex() != checksum.toLower())
         throw SqlError(QStringLiteral("the copy differs from the source's file: it was damaged in transit"), statement);

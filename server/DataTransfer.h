@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/PrivateFolder.h"
+
 #include <QFile>
 #include <QString>
 
@@ -25,26 +27,6 @@ private:
 // SqlError naming the statement otherwise.
 const QString &checkedTransferName(const QString &database, const QString &statement);
 
-// A file of the backup folder that one transfer owns: the server names it, and it is removed with
-// the transfer whatever the outcome (also when the session drops half-way).
-class TransferFile
-{
-public:
-    // Throws SqlError when the backup folder cannot hold a new file.
-    TransferFile(const AppServer &server, const QString &kind);
-    ~TransferFile();
-    TransferFile(const TransferFile &) = delete;
-    TransferFile &operator=(const TransferFile &) = delete;
-
-    QString path() const { return m_path; }
-
-    // The suffix that marks these files, so that the backup dialogs do not offer them.
-    static constexpr char kSuffix[] = ".transfer";
-
-private:
-    QString m_path;
-};
-
 // The source side: a consistent backup of one account set, handed out chunk by chunk in order.
 class DatabaseExport
 {
@@ -65,14 +47,14 @@ public:
 
 private:
     QString m_database;
-    TransferFile m_file;
+    PrivateFolder::File m_file;
     QFile m_reader;
     TransferChecksum m_hash;
     qint64 m_size = 0;
     qint64 m_position = 0;
 };
 
-// The target side: the chunks written in order into a file of the backup folder; the last one
+// The target side: the chunks written in order into a file of the server's own; the last one
 // makes the server verify the whole file before anything may be restored from it.
 class DatabaseImport
 {
@@ -93,7 +75,7 @@ private:
 
     QString m_database;
     qint64 m_size;
-    TransferFile m_file;
+    PrivateFolder::File m_file;
     QFile m_writer;
     TransferChecksum m_hash;
     qint64 m_received = 0;

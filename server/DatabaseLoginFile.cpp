@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qwn::DatabaseLoginFile {
 
 namespace {
@@ -43,8 +47,18 @@ bool install(const QString &dataFolder, const QString &programFolder, QString *e
     const QString source = QDir(programFolder).filePath(QStringLiteral("Databaseset.ini"));
     if (QFileInfo::exists(target) || !QFileInfo::exists(source))
         return true;
-    if (!HeldFiles::isHeld(source) && QFile::copy(source, target))
+    const int from = HeldFiles::open(source, O_RDONLY);
+    struct stat seen;
+    const int to = from >= 0 && ::fstat(from, &seen) == 0 ? HeldFiles::open(target, O_WRONLY | O_CREAT | O_EXCL, seen.st_mode & 0777) : -1;
+    const bool copied = to >= 0 && HeldFiles::copy(from, to) && ::fsync(to) == 0;
+    if (from >= 0)
+        ::close(from);
+    if (to >= 0)
+        ::close(to);
+    if (copied)
         return true;
+    if (to >= 0)
+        QFile::remove(target);
     *error = QStringLiteral("cannot copy the database login %1 into the data folder").arg(source);
     return false;
 }

@@ -108,7 +108,8 @@ Response Session::restoreImported(const QString &database)
     if (!m_import || !m_import->verified() || !sameName(m_import->database(), database))
         throw SqlError(QStringLiteral("no complete and verified copy of '%1' is here").arg(database), statement);
     AdminCommands(m_server, *this)
-        .restoreFromFile(m_import->database(), m_import->file(), statement, AdminCommands::FileAfterwards::UsedUp);
+        .restoreFromFile(m_import->database(), m_import->file(), QStringLiteral("the copy of %1").arg(database), statement,
+                         AdminCommands::Origin::OtherServer);
     m_import.reset();
     return Response();
 }

@@ -123,10 +123,18 @@ qint32 identity(const QString &path)
 
 qint32 backupIdentity(const QString &path)
 {
-    QFile file(path);
-    if (!HeldFiles::open(file, QIODevice::ReadOnly))
+    const int fd = HeldFiles::open(path, O_RDONLY | O_NOFOLLOW);
+    if (fd < 0)
         return 0;
-    const QByteArray header = file.read(100);
+    QByteArray header(100, Qt::Uninitialized);
+    const bool read = ::pread(fd, header.data(), size_t(header.size()), 0) == header.size();
+    ::close(fd);
+    return read ? headerIdentity(header) : 0;
+}
+
+qint32 headerIdentity(const QByteArray &header)
+{
+    // SQLite's user version, where the set keeps its identity.
     return header.size() == 100 ? qFromBigEndian<qint32>(header.constData() + 60) : 0;
 }
 
@@ -186,9 +194,9 @@ QString notABackupText(const QString &shownName)
     return QStringLiteral("这个文件不是帐套的备份\n%1 is not a backup of a QWN6100 database").arg(shownName);
 }
 
-void checkBackup(const QString &backupPath)
+void checkBackup(const QString &backupPath, const QString &shownName)
 {
-    const QString shown = QDir::toNativeSeparators(backupPath);
+    const QString shown = shownName.isEmpty() ? QDir::toNativeSeparators(backupPath) : shownName;
     if (!QFileInfo(backupPath).isFile())
         throw SqlError(QStringLiteral("the backup file %1 does not exist").arg(shown), QString());
     const QString refusal = notABackupText(shown);

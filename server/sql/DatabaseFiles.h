@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace qwn {
@@ -22,6 +23,8 @@ void create(const QString &path);
 qint32 identity(const QString &path);
 // The identity of a backup file, read from its header (a backup is one self-contained file).
 qint32 backupIdentity(const QString &path);
+// The same read from the first 100 bytes of such a file.
+qint32 headerIdentity(const QByteArray &header);
 // The set's identity, given to it now when it has none.
 qint32 ensureIdentity(const QString &databasePath);
 void setIdentity(const QString &databasePath, qint32 identity);
@@ -42,7 +45,8 @@ void restoreChecked(const QString &backupPath, const QString &databasePath);
 // a second time. Where it cannot be moved (another file system, a handle still on the database)
 // it is copied as restoreChecked() does, and stays where it was.
 void replaceByChecked(const QString &backupPath, const QString &databasePath);
-void checkBackup(const QString &backupPath);
+// Refuses a file that is not an intact backup of ours, named as shownName (its path by default).
+void checkBackup(const QString &backupPath, const QString &shownName = QString());
 // What a file that is not a backup of ours at all is refused with (named as the caller names it).
 QString notABackupText(const QString &shownName);
 void remove(const QString &path);

@@ -8,6 +8,7 @@
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "os/AppPath.h"
+#include "server/PrivateFolder.h"
 #include "server/sql/DatabaseFiles.h"
 #include "tests/app/TestUsers.h"
 #include "tests/support/AccountSetFixture.h"
@@ -190,7 +191,7 @@ private:
     void startSource(int bulkMegabytes);
     void makeSourceSet(int bulkMegabytes);
     bool targetHoldsTheMark();
-    // What a transfer left in the backup folders (the source's too unless localOnly).
+    // What a transfer left in the servers' own folders (the source's too unless localOnly).
     QStringList transferFiles(bool localOnly = false) const;
     std::unique_ptr<SocketConnection> connectSource(bool databaseLogin = true);
     std::unique_ptr<SocketConnection> connectLocal();
@@ -286,16 +287,13 @@ bool TestServerImport::targetHoldsTheMark()
 QStringList TestServerImport::transferFiles(bool localOnly) const
 {
     QStringList found;
-    QStringList roots{m_local->home().path() + QStringLiteral("Backup")};
+    QStringList roots{PrivateFolder::path(m_local->home().dataFolder())};
     if (!localOnly)
-        roots << m_serverHome->path() + QStringLiteral("/Backup");
+        roots << PrivateFolder::path(m_serverHome->path() + QStringLiteral("/Data"));
     for (const QString &root : roots) {
         QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (file.contains(QLatin1String(".transfer")))
-                found << file;
-        }
+        while (it.hasNext())
+            found << it.next();
     }
     return found;
 }

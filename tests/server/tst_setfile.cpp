@@ -2,8 +2,9 @@
 // the file, or a second server that reaches it under another name, is refused for as long as a
 // session has the set open, whatever the server did with the set meanwhile; every bill the server
 // acknowledged is in the set afterwards, and the set is intact. Nor does the server let go of a
-// set it has open when one of the set's files has another name in its backup folder, or its data
-// and backup folders lie one inside the other.
+// set it has open, or write it, whatever a name in its backup folder is (another name of the set's
+// file, a link named as a backup's unfinished file or journal, a name swapped while the server
+// works with it), or when its data and backup folders lie one inside the other.
 #include "data/Sql.h"
 #include "data/SocketConnection.h"
 #include "passwordhash/PasswordHash.h"
@@ -16,12 +17,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+#include <dirent.h>
 #include <unistd.h>
 
 using namespace qwn;
@@ -57,6 +65,75 @@ QString setAfterwards(const QString &file)
     return text;
 }
 
+// The descriptors a process has open.
+int openDescriptors(qint64 pid)
+{
+    DIR *dir = ::opendir(QStringLiteral("/proc/%1/fd").arg(pid).toLatin1().constData());
+    int count = 0;
+    while (dir && ::readdir(dir))
+        ++count;
+    if (dir)
+        ::closedir(dir);
+    return count - 2; // . and ..
+}
+
+// A file that a name is given to: under another name of the same file, or as a symbolic link to it.
+struct NameFor
+{
+    QString file;
+    bool symbolic = false;
+};
+
+// Gives a name, again and again until it goes, to one file after another, each in one step (a
+// rename over the name), so that the name always names one of them: what a program on the server's
+// machine does that swaps a name under the server while it works with it.
+class NameSwapper
+{
+public:
+    NameSwapper(const QString &name, const QList<NameFor> &files) : m_name(QFile::encodeName(name))
+    {
+        for (const NameFor &file : files)
+            m_files.append({QFile::encodeName(file.file), file.symbolic});
+        give(0); // the name names the first file before the work begins
+        m_thread = std::thread([this] { run(); });
+    }
+    ~NameSwapper()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::unlink(spare().constData());
+    }
+    NameSwapper(const NameSwapper &) = delete;
+    NameSwapper &operator=(const NameSwapper &) = delete;
+
+private:
+    QByteArray spare() const { return m_name + ".swap"; }
+    void give(qsizetype i)
+    {
+        const QByteArray spareName = spare();
+        ::unlink(spareName.constData());
+        const File &file = m_files.at(i);
+        if ((file.symbolic ? ::symlink(file.path.constData(), spareName.constData())
+                           : ::link(file.path.constData(), spareName.constData())) == 0)
+            std::rename(spareName.constData(), m_name.constData());
+    }
+    void run()
+    {
+        for (qsizetype i = 1; !m_stop; i = (i + 1) % m_files.size())
+            give(i);
+    }
+
+    struct File
+    {
+        QByteArray path;
+        bool symbolic;
+    };
+    QByteArray m_name;
+    QList<File> m_files;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestSetFile : public QObject
@@ -71,6 +148,11 @@ private Q_SLOTS:
     void secondServerUnderAnotherName();
     void heldFileUnderABackupName_data();
     void heldFileUnderABackupName();
+    void linksBesideABackupName_data();
+    void linksBesideABackupName();
+    void restoreSourceSwappedDuringTheWork_data();
+    void restoreSourceSwappedDuringTheWork();
+    void listingRaceKeepsNoDescriptor();
     void dataFolderApartFromTheBackupFolder_data();
     void dataFolderApartFromTheBackupFolder();
 
@@ -81,7 +163,15 @@ private:
     // Posts bills one request each; every one the server answered is acknowledged. A refusal
     // fails the case.
     void post(SocketConnection &c, int count);
+    // SetB beside SetA, with its administrator (741, 741), a table marks holding "SetB" and a
+    // backup, kept.bak; a connection in SetB of that administrator or of the database login.
+    std::unique_ptr<SocketConnection> askerOnSetB(bool administrator);
+    // What SetB holds now: "SetB" for its own rows, else the error of reading them.
+    QString setBMark(SocketConnection &asker);
+    // The set stays held and whole, with every bill the server acknowledged, its till posting on.
+    void setAStaysWhole(SocketConnection &till);
     QString setFile() const { return QDir(m_home->dataFolder()).filePath(QStringLiteral("seta.db")); }
+    QString backupFile(const QString &name) const { return m_home->path() + QStringLiteral("Backup/") + name; }
 
     std::unique_ptr<test::TestAppPath> m_home;
     std::unique_ptr<test::ServerProcess> m_server;
@@ -128,6 +218,48 @@ void TestSetFile::post(SocketConnection &c, int count)
             c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into bills (amount) values (%1)").arg(m_acknowledged + 1)));
         ++m_acknowledged;
     }
+}
+
+std::unique_ptr<SocketConnection> TestSetFile::askerOnSetB(bool administrator)
+{
+    m_home->addEmptyDatabase(QStringLiteral("SetB"));
+    auto setB = connect(*m_server);
+    setB->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetB"));
+    setB->execute(QStringLiteral("UserQry"), QStringLiteral("create table UserInfo (UserID text, UserName text, UserPsw text, ShopMan text, Oper text)"));
+    setB->execute(QStringLiteral("UserQry"), Sql("insert into UserInfo values ('741', 'boss', ") + Sql::text(PasswordHash::hash(QStringLiteral("741")))
+                                                 + ", '是', '')");
+    setB->execute(QStringLiteral("UserQry"), QStringLiteral("create table marks (Note text)"));
+    setB->execute(QStringLiteral("UserQry"), QStringLiteral("insert into marks values ('SetB')"));
+    setB->execute(QStringLiteral("UserQry"), QStringLiteral("backup database SetB to disk='kept.bak'"));
+    auto asker = std::make_unique<SocketConnection>();
+    m_server->connect(*asker);
+    if (administrator) {
+        asker->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetB"));
+        const LogonOutcome outcome = asker->userLogon(QStringLiteral("741"), QStringLiteral("741"), QString()).outcome;
+        if (outcome != LogonOutcome::LoggedOn)
+            throw std::runtime_error("SetB's administrator was not logged on");
+    } else {
+        test::logOnDatabaseLogin(*asker);
+        asker->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetB"));
+    }
+    return asker;
+}
+
+QString TestSetFile::setBMark(SocketConnection &asker)
+{
+    try {
+        return asker.query(QStringLiteral("UserQry"), QStringLiteral("select Note from marks")).value(0, 0).toString();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+void TestSetFile::setAStaysWhole(SocketConnection &till)
+{
+    QCOMPARE(otherProgram(setFile(), "write"), QStringLiteral("busy"));
+    post(till, 20);
+    m_server->stop(); // killed, as a power cut would stop it
+    QCOMPARE(setAfterwards(setFile()), QStringLiteral("ok %1 0").arg(m_acknowledged));
 }
 
 void TestSetFile::anotherProgramIsRefused_data()
@@ -251,24 +383,10 @@ void TestSetFile::heldFileUnderABackupName()
     QFETCH(QString, action);
     QFETCH(bool, administrator);
     auto till = tillOnSetA();
-    m_home->addEmptyDatabase(QStringLiteral("SetB"));
-    auto setB = connect(*m_server);
-    setB->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetB"));
-    setB->execute(QStringLiteral("UserQry"), QStringLiteral("create table UserInfo (UserID text, UserName text, UserPsw text, ShopMan text, Oper text)"));
-    setB->execute(QStringLiteral("UserQry"), Sql("insert into UserInfo values ('741', 'boss', ") + Sql::text(PasswordHash::hash(QStringLiteral("741")))
-                                                 + ", '是', '')");
-    setB->execute(QStringLiteral("UserQry"), QStringLiteral("backup database SetB to disk='kept.bak'"));
-    auto asker = std::make_unique<SocketConnection>();
-    m_server->connect(*asker);
-    if (administrator) {
-        asker->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetB"));
-        QCOMPARE(asker->userLogon(QStringLiteral("741"), QStringLiteral("741"), QString()).outcome, LogonOutcome::LoggedOn);
-    } else {
-        test::logOnDatabaseLogin(*asker);
-        asker->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetB"));
-    }
-    const QString backupName = m_home->path() + QStringLiteral("Backup/seta.bak");
-    QCOMPARE(::link(QFile::encodeName(QDir(m_home->dataFolder()).filePath(linked)).constData(), QFile::encodeName(backupName).constData()), 0);
+    auto asker = askerOnSetB(administrator);
+    QCOMPARE(::link(QFile::encodeName(QDir(m_home->dataFolder()).filePath(linked)).constData(),
+                    QFile::encodeName(backupFile(QStringLiteral("seta.bak"))).constData()),
+             0);
 
     if (action == QLatin1String("list")) {
         QStringList listed;
@@ -282,11 +400,121 @@ void TestSetFile::heldFileUnderABackupName()
         const QString refusal = test::refusalOf([&] { asker->execute(QStringLiteral("UserQry"), statement); });
         QVERIFY2(refusal.contains(QLatin1String("a database file the server has open")), qPrintable(refusal));
     }
+    setAStaysWhole(*till);
+}
 
-    QCOMPARE(otherProgram(setFile(), "write"), QStringLiteral("busy"));
-    post(*till, 20);
-    m_server->stop();
-    QCOMPARE(setAfterwards(setFile()), QStringLiteral("ok 25 0"));
+void TestSetFile::linksBesideABackupName_data()
+{
+    // A name of the backup folder beside the one a statement names is made a link to SetA's file
+    // before the statement runs: a symbolic link, or a hard link (another name of the file).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("symbolic");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("onSetA"); // run by SetA's till (a one-set shop's exit backup); else by SetB's administrator
+    QTest::addColumn<bool>("done");   // the statement is to succeed
+    QTest::newRow("a backup's unfinished file, a symbolic link")
+        << "X.bak.part" << true << "backup database SetB to disk='X.bak' with init" << false << true;
+    QTest::newRow("an unfinished file's journal, a hard link")
+        << "X.bak.part-journal" << false << "backup database SetB to disk='X.bak' with init" << false << true;
+    QTest::newRow("a backup's journal, a hard link, restored from")
+        << "kept.bak-journal" << false << "restore database SetB from disk='kept.bak'" << false << true;
+    QTest::newRow("the exit backup's unfinished file, a symbolic link")
+        << "AutoBackup.bak.part" << true << "backup database SetA to disk='AutoBackup.bak' with init" << true << true;
+    QTest::newRow("the exit backup itself, a symbolic link")
+        << "AutoBackup.bak" << true << "backup database SetA to disk='AutoBackup.bak' with init" << true << false;
+}
+
+// A backup or a restore of the backup folder opens none of the names beside the one it names, nor
+// the one it names when that is a link: SetA's file is neither written nor let go of, and the
+// backup or restore of a name beside such links is made as ever.
+void TestSetFile::linksBesideABackupName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, symbolic);
+    QFETCH(QString, statement);
+    QFETCH(bool, onSetA);
+    QFETCH(bool, done);
+    auto till = tillOnSetA();
+    auto asker = askerOnSetB(true);
+    const QByteArray link = QFile::encodeName(backupFile(name));
+    QCOMPARE(symbolic ? ::symlink(QFile::encodeName(setFile()).constData(), link.constData())
+                      : ::link(QFile::encodeName(setFile()).constData(), link.constData()),
+             0);
+    post(*till, 5);
+    if (!onSetA)
+        asker->execute(QStringLiteral("UserQry"), QStringLiteral("Use master"));
+
+    const QString refusal = test::refusalOf([&] { (onSetA ? *till : *asker).execute(QStringLiteral("UserQry"), statement); });
+
+    QVERIFY2((refusal == QLatin1String("(not refused)")) == done, qPrintable(refusal));
+    if (!onSetA) {
+        asker->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetB"));
+        QCOMPARE(setBMark(*asker), QStringLiteral("SetB"));
+    }
+    setAStaysWhole(*till);
+    QCOMPARE(QFileInfo(QString::fromUtf8(link)).isSymLink(), symbolic); // a name the server did not make is left as it was
+}
+
+void TestSetFile::restoreSourceSwappedDuringTheWork_data()
+{
+    // What the name SetB's administrator restores from is given to, in turns with SetB's backup.
+    QTest::addColumn<QString>("swappedIn");
+    QTest::addColumn<bool>("symbolic");
+    QTest::newRow("a symbolic link to SetA's file") << "seta.db" << true;
+    QTest::newRow("another name of SetA's file") << "seta.db" << false;
+    QTest::newRow("a backup of SetA") << "seta.bak" << false;
+}
+
+// While the name a restore reads is swapped, again and again, between a backup of SetB and another
+// file, SetB's administrator restores from it time after time, with SetA's till posting between:
+// each restore takes SetB's backup or is refused, SetB never holds anything else, and SetA is
+// neither read nor let go of.
+void TestSetFile::restoreSourceSwappedDuringTheWork()
+{
+    QFETCH(QString, swappedIn);
+    QFETCH(bool, symbolic);
+    auto till = tillOnSetA();
+    till->execute(QStringLiteral("UserQry"), QStringLiteral("backup database SetA to disk='seta.bak'"));
+    auto asker = askerOnSetB(true);
+    const QString swappedFile = swappedIn == QLatin1String("seta.db") ? setFile() : backupFile(swappedIn);
+    asker->execute(QStringLiteral("UserQry"), QStringLiteral("Use master"));
+    {
+        const NameSwapper swapper(backupFile(QStringLiteral("Y.bak")),
+                                  {{backupFile(QStringLiteral("kept.bak")), false}, {swappedFile, symbolic}});
+        for (int i = 0; i < 40; ++i) {
+            const QString refusal = test::refusalOf(
+                [&] { asker->execute(QStringLiteral("UserQry"), QStringLiteral("restore database SetB from disk='Y.bak'")); });
+            QVERIFY2(refusal == QLatin1String("(not refused)") || refusal.contains(QLatin1String("a database file the server has open"))
+                         || refusal.contains(QLatin1String("path outside the backup folder"))
+                         || refusal.contains(QLatin1String("is a backup of another account set")),
+                     qPrintable(refusal));
+            asker->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetB"));
+            QCOMPARE(setBMark(*asker), QStringLiteral("SetB"));
+            asker->execute(QStringLiteral("UserQry"), QStringLiteral("Use master"));
+            post(*till, 1);
+        }
+    }
+    setAStaysWhole(*till);
+}
+
+// While a name of the backup folder is swapped, again and again, between a backup of SetB and
+// another name of SetA's file, SetB's administrator lists the backups time after time: the server
+// keeps no descriptor of a file it looked at, however a race with the name ended, and SetA stays
+// held.
+void TestSetFile::listingRaceKeepsNoDescriptor()
+{
+    auto till = tillOnSetA();
+    auto asker = askerOnSetB(true);
+    const qint64 server = m_server->process().processId();
+    QCOMPARE(asker->backupFiles(), QStringList{QStringLiteral("kept.bak")});
+    const int before = openDescriptors(server);
+    {
+        const NameSwapper swapper(backupFile(QStringLiteral("L.bak")), {{backupFile(QStringLiteral("kept.bak")), false}, {setFile(), false}});
+        for (int i = 0; i < 1000; ++i)
+            QVERIFY(asker->backupFiles().contains(QStringLiteral("kept.bak")));
+    }
+    QCOMPARE(openDescriptors(server), before);
+    setAStaysWhole(*till);
 }
 
 void TestSetFile::dataFolderApartFromTheBackupFolder_data()

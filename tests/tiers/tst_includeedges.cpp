@@ -211,16 +211,14 @@ void TestIncludeEdges::typedSqlEntersOnlyWhereAUserOrScriptWritesIt()
 }
 
 // Closing any descriptor of a file drops every lock the process holds on it, so a descriptor the
-// server opened itself on a set it holds (under another name: a hard link in the backup folder)
-// would let another program write the set under the sessions. Every file the server opens outside
-// SQLite goes through HeldFiles, which tells the held sets apart before it opens; the few others
-// create a file of their own.
+// server opened itself on a set it holds (under another name: a hard link or a symbolic link in
+// the backup folder) would let another program write the set under the sessions. Every file the
+// server opens outside SQLite goes through HeldFiles, which tells the held sets apart on the file
+// it opens.
 void TestIncludeEdges::theServerOpensFilesOnlyPastItsHeldSets()
 {
     const QRegularExpression opens(QStringLiteral(R"re((?<!HeldFiles::)\bopen\s*\(|\bfopen\s*\(|\bQFile::copy\s*\()re"));
-    QCOMPARE(sourcesMatching(QStringLiteral(QWN6100_SOURCE_DIR), QStringLiteral("server"), opens),
-             QStringList({QStringLiteral("server/DataTransfer.cpp"),      // a transfer file it creates, new and its own
-                          QStringLiteral("server/DatabaseLoginFile.cpp")})); // a copy of the login file, its source asked first
+    QCOMPARE(sourcesMatching(QStringLiteral(QWN6100_SOURCE_DIR), QStringLiteral("server"), opens), QStringList());
 }
 
 // A refusal that leaves a test function ends its whole test program under Qt Test, and the cases

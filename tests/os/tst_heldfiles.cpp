@@ -1,0 +1,298 @@
+// The door through which the process opens files past SQLite: a file of a held folder is refused
+// under any name, and the process's lock on it stays (another process is still kept off), with no
+// descriptor left behind; a file written through the door replaces its target in one step, and
+// never through a link.
+#include "os/HeldFiles.h"
+#include "tests/support/GuardedTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace qwn;
+
+namespace {
+
+int openDescriptors()
+{
+    DIR *dir = ::opendir("/proc/self/fd");
+    int count = 0;
+    while (dir && ::readdir(dir))
+        ++count;
+    if (dir)
+        ::closedir(dir);
+    return count;
+}
+
+// Whether another process is kept off the file by a lock of this one.
+bool lockedForOthers(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unread)");
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+}
+
+// The names of a folder, links and unfinished files included.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestHeldFiles : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void heldFileUnderAnyName_data();
+    void heldFileUnderAnyName();
+    void newDatabaseNamesInAHeldFolder_data();
+    void newDatabaseNamesInAHeldFolder();
+    void sameInodeOnAnotherDevice();
+    void replacementTakesTheTargetsPlace_data();
+    void replacementTakesTheTargetsPlace();
+
+private:
+    QString data(const QString &name) const { return m_root->filePath(QStringLiteral("Data/") + name); }
+    QString other(const QString &name) const { return m_root->filePath(QStringLiteral("Other/") + name); }
+    // The set's file and its log, the set's read through the holder's own descriptor: closing
+    // another would give up the lock.
+    QByteArray heldBytes() const;
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    int m_holder = -1; // the set's file as SQLite keeps it: open, and locked for writing
+};
+
+void TestHeldFiles::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("Data")) && QDir(m_root->path()).mkpath(QStringLiteral("Other")));
+    write(data(QStringLiteral("shop.db")), "the held set");
+    write(data(QStringLiteral("shop.db-wal")), "its log");
+    m_holder = ::open(QFile::encodeName(data(QStringLiteral("shop.db"))).constData(), O_RDWR | O_CLOEXEC);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(m_holder, F_SETLK, &lock), 0);
+    HeldFiles::hold(m_root->filePath(QStringLiteral("Data")));
+    QVERIFY(lockedForOthers(data(QStringLiteral("shop.db"))));
+}
+
+void TestHeldFiles::cleanup()
+{
+    HeldFiles::release(m_root->filePath(QStringLiteral("Data")));
+    ::close(m_holder);
+    m_root.reset();
+}
+
+QByteArray TestHeldFiles::heldBytes() const
+{
+    QByteArray set(64, '\0');
+    set.truncate(qMax<qsizetype>(::pread(m_holder, set.data(), size_t(set.size()), 0), 0));
+    return set + '|' + contents(data(QStringLiteral("shop.db-wal")));
+}
+
+void TestHeldFiles::heldFileUnderAnyName_data()
+{
+    QTest::addColumn<QString>("held");       // the file of the data folder the name leads to
+    QTest::addColumn<QString>("name");       // in the other folder; empty: the file's own name
+    QTest::addColumn<bool>("symbolic");      // the name is a symbolic link to it; else another name of the file
+    QTest::newRow("the set's own name") << "shop.db" << "" << false;
+    QTest::newRow("another name of the set's file") << "shop.db" << "x.bak" << false;
+    QTest::newRow("a symbolic link to the set's file") << "shop.db" << "x.bak" << true;
+    QTest::newRow("another name of the set's log") << "shop.db-wal" << "x.bak-journal" << false;
+}
+
+// Every way through the door refuses the held file and keeps nothing open; a symbolic link is
+// followed by none of the ways below a folder, and a replacement replaces the link itself.
+void TestHeldFiles::heldFileUnderAnyName()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, name);
+    QFETCH(bool, symbolic);
+    const QString heldPath = data(held);
+    const QString path = name.isEmpty() ? heldPath : other(name);
+    if (!name.isEmpty()) {
+        const QByteArray from = QFile::encodeName(heldPath);
+        const QByteArray to = QFile::encodeName(path);
+        QCOMPARE(symbolic ? ::symlink(from.constData(), to.constData()) : ::link(from.constData(), to.constData()), 0);
+    }
+    const QString folder = QFileInfo(path).path();
+    const QString relative = QFileInfo(path).fileName();
+    const QByteArray before = heldBytes();
+    const int descriptors = openDescriptors();
+    QVERIFY(HeldFiles::isHeld(path));
+
+    // Each way, and whether it follows a symbolic link at the name.
+    const std::pair<std::function<int()>, bool> ways[] = {
+        {[&] { return HeldFiles::open(path, O_RDONLY); }, true},
+        {[&] { return HeldFiles::open(path, O_WRONLY | O_CREAT | O_TRUNC); }, true},
+        {[&] { return HeldFiles::open(path, O_RDONLY | O_NOFOLLOW); }, false},
+        {[&] { return HeldFiles::openBelow(folder, relative, O_RDONLY); }, false},
+    };
+    for (const auto &[way, follows] : ways) {
+        errno = 0;
+        QCOMPARE(way(), -1);
+        QCOMPARE(errno, symbolic && !follows ? ELOOP : EBUSY);
+    }
+    QFile file(path);
+    QString why;
+    QVERIFY(!HeldFiles::open(file, QIODevice::WriteOnly, &why));
+    QCOMPARE(why, QStringLiteral("a database file the server has open"));
+    {
+        HeldFiles::Replacement replacement(folder, relative);
+        QCOMPARE(replacement.create(&why), symbolic);
+        if (symbolic) {
+            QVERIFY(::write(replacement.handle(), "new", 3) == 3);
+            QVERIFY2(replacement.commit(&why), qPrintable(why));
+            QCOMPARE(contents(path), QByteArray("new"));
+            QVERIFY(!QFileInfo(path).isSymLink());
+        } else {
+            QCOMPARE(why, QStringLiteral("a database file the server has open"));
+        }
+    }
+
+    QCOMPARE(heldBytes(), before);
+    QCOMPARE(openDescriptors(), descriptors);
+    QVERIFY(lockedForOthers(data(QStringLiteral("shop.db"))));
+}
+
+void TestHeldFiles::newDatabaseNamesInAHeldFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a journal for the set") << "shop.db-journal" << true;
+    QTest::newRow("a log for a set to come") << "Other.DB-WAL" << true;
+    QTest::newRow("a file of another kind") << "notes.txt" << false;
+}
+
+// A new file that would take a database file's name in a held folder is refused: SQLite would read
+// a journal or log of that name as the set's own.
+void TestHeldFiles::newDatabaseNamesInAHeldFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    const int fd = HeldFiles::open(data(name), O_WRONLY | O_CREAT | O_TRUNC);
+    QCOMPARE(fd < 0, refused);
+    if (fd >= 0)
+        ::close(fd);
+    QFile::remove(data(name));
+    HeldFiles::Replacement replacement(m_root->filePath(QStringLiteral("Data")), name);
+    QCOMPARE(!replacement.create(nullptr), refused);
+    QCOMPARE(QFileInfo::exists(data(name)), false);
+}
+
+// A file is told by its device and its inode together: another disk's file of the same inode
+// number is not the held set.
+void TestHeldFiles::sameInodeOnAnotherDevice()
+{
+    struct stat set;
+    QCOMPARE(::stat(QFile::encodeName(data(QStringLiteral("shop.db"))).constData(), &set), 0);
+    QVERIFY(HeldFiles::isHeld(HeldFiles::FileId{set.st_dev, set.st_ino}));
+    QVERIFY(!HeldFiles::isHeld(HeldFiles::FileId{set.st_dev + 1, set.st_ino}));
+}
+
+void TestHeldFiles::replacementTakesTheTargetsPlace_data()
+{
+    QTest::addColumn<QString>("target"); // below the other folder
+    QTest::addColumn<QString>("before"); // "", "file", "link" (to a file elsewhere) or "linked folder" on the way
+    QTest::addColumn<QString>("from");   // "written" through the handle, "moved" (a file of one disk), "copied" (another disk's)
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("a new name in new folders") << "a/b/x.bak" << "" << "written" << true;
+    QTest::newRow("an existing file") << "x.bak" << "file" << "moved" << true;
+    QTest::newRow("a symbolic link, replaced itself") << "x.bak" << "link" << "moved" << true;
+    QTest::newRow("a file of another disk") << "x.bak" << "file" << "copied" << true;
+    QTest::newRow("given up") << "x.bak" << "file" << "written" << false;
+    QTest::newRow("a folder on the way that is a link") << "a/x.bak" << "linked folder" << "written" << false;
+}
+
+// The target holds either what it held or the whole new file, never a part; what a link pointed
+// at is left as it was, and no fresh name stays behind.
+void TestHeldFiles::replacementTakesTheTargetsPlace()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, before);
+    QFETCH(QString, from);
+    QFETCH(bool, committed);
+    const QString elsewhere = m_root->filePath(QStringLiteral("elsewhere"));
+    write(elsewhere, "elsewhere");
+    if (before == QLatin1String("file"))
+        write(other(target), "old");
+    else if (before == QLatin1String("link"))
+        QVERIFY(QFile::link(elsewhere, other(target)));
+    else if (before == QLatin1String("linked folder"))
+        QVERIFY(QFile::link(m_root->path(), other(QStringLiteral("a"))));
+    QTemporaryDir anotherDisk(QStringLiteral("/dev/shm/qwn-XXXXXX"));
+    QString finished = m_root->filePath(QStringLiteral("finished"));
+    if (from == QLatin1String("copied")) {
+        struct stat here, there;
+        if (!anotherDisk.isValid() || ::stat(QFile::encodeName(m_root->path()).constData(), &here) != 0
+            || ::stat(QFile::encodeName(anotherDisk.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+            QSKIP("no second file system at hand");
+        finished = anotherDisk.filePath(QStringLiteral("finished"));
+    }
+    write(finished, "new");
+
+    {
+        HeldFiles::Replacement replacement(m_root->filePath(QStringLiteral("Other")), target);
+        QString why;
+        const bool created = replacement.create(&why);
+        QVERIFY2(created || !committed, qPrintable(why));
+        if (created && committed) {
+            if (from == QLatin1String("written"))
+                QVERIFY(::write(replacement.handle(), "new", 3) == 3 && replacement.commit(&why));
+            else
+                QVERIFY2(replacement.place(finished, &why), qPrintable(why));
+        } else if (created) {
+            QVERIFY(::write(replacement.handle(), "new", 3) == 3);
+        }
+    }
+
+    const QByteArray expected = committed ? "new" : before == QLatin1String("file") ? "old" : "(unread)";
+    QCOMPARE(contents(other(target)), expected);
+    QCOMPARE(contents(elsewhere), QByteArray("elsewhere"));
+    QCOMPARE(QFileInfo::exists(m_root->filePath(QStringLiteral("x.bak"))), false); // nothing through the linked folder
+    QCOMPARE(QFileInfo::exists(finished), from != QLatin1String("moved"));
+    const QStringList left = namesIn(QFileInfo(other(target)).path());
+    QVERIFY2(std::none_of(left.cbegin(), left.cend(), [](const QString &name) { return name.endsWith(QLatin1String(".part")); }),
+             qPrintable(left.join(QLatin1Char(' '))));
+}
+
+QWN_TEST_GUILESS_MAIN(TestHeldFiles)
+#include "tst_heldfiles.moc"

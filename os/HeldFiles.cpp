@@ -1,6 +1,7 @@
 #include "os/HeldFiles.h"
 
 #include <QByteArrayView>
+#include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
 
@@ -289,6 +290,28 @@ bool copy(int from, int to)
     }
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes, QString *why)
+{
+    int error = 0;
+    {
+        Replacement file(path);
+        bool written = file.create(why);
+        for (qsizetype done = 0; written && done < bytes.size();) {
+            const ssize_t wrote = ::write(file.handle(), bytes.constData() + done, size_t(bytes.size() - done));
+            if (wrote < 0 && errno != EINTR) {
+                if (why)
+                    *why = whyText(errno);
+                written = false;
+            }
+            done += std::max<ssize_t>(wrote, 0);
+        }
+        written = written && file.commit(why);
+        error = written ? 0 : errno;
+    } // a fresh file that was not committed goes here
+    errno = error;
+    return error == 0;
+}
+
 QString whyText(int error)
 {
     switch (error) {
@@ -308,7 +331,16 @@ QString refusalText(const QString &shownName)
         .arg(shownName);
 }
 
+QString pickedFileText(const QString &shownName)
+{
+    return QStringLiteral("%1 是服务器正在使用的帐套数据库文件，不能读取或覆盖，请另选一个文件").arg(shownName);
+}
+
 Replacement::Replacement(const QString &folder, const QString &relative) : m_folder(folder), m_relative(relative)
+{
+}
+
+Replacement::Replacement(const QString &path) : m_folder(QFileInfo(path).absolutePath()), m_relative(QFileInfo(path).fileName())
 {
 }
 
@@ -324,8 +356,10 @@ Replacement::~Replacement()
 
 bool Replacement::failed(QString *why, int error)
 {
+    if (error)
+        errno = error;
     if (why)
-        *why = whyText(error ? error : errno);
+        *why = whyText(errno);
     return false;
 }
 
@@ -349,6 +383,8 @@ bool Replacement::create(QString *why)
         return failed(why, EISDIR);
     if ((look.get() >= 0 && S_ISREG(seen.st_mode) && isHeld(idOf(seen))) || heldName(m_dir, m_name))
         return failed(why, EBUSY);
+    if (look.get() >= 0 && S_ISREG(seen.st_mode))
+        m_mode = seen.st_mode & 07777;
     for (int tries = 0; m_file < 0; ++tries) {
         const QByteArray fresh = m_name + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36) + kSuffix;
         m_file = ::openat(m_dir, fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -357,6 +393,8 @@ bool Replacement::create(QString *why)
         else if (errno != EEXIST || tries == 8)
             return failed(why);
     }
+    if (m_mode)
+        ::fchmod(m_file, m_mode);
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET; // the whole file
@@ -387,6 +425,8 @@ bool Replacement::place(const QString &finished, QString *why)
     if (::renameat(AT_FDCWD, QFile::encodeName(finished).constData(), m_dir, m_fresh.constData()) == 0) {
         ::close(m_file); // what stood under the fresh name is gone; the moved file is on the disk
         m_file = -1;
+        if (m_mode)
+            ::fchmod(from.get(), m_mode);
     } else if (errno != EXDEV || !copy(from.get(), m_file)) {
         return failed(why);
     }

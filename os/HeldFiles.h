@@ -51,10 +51,17 @@ int openBelow(const QString &folder, const QString &relative, int flags, mode_t 
 // Copies the rest of one open file into another; false with errno on a failure.
 bool copy(int from, int to);
 
+// Writes bytes as the whole new file at path, through a Replacement beside it; false with errno
+// and why.
+bool writeFile(const QString &path, const QByteArray &bytes, QString *why = nullptr);
+
 // Why a call of the door failed, for a message: a held file is named as such.
 QString whyText(int error);
 // What a held file that a client named as a backup is refused with.
 QString refusalText(const QString &shownName);
+// What a user who picked a held file to read or to write over (an import, an export, a device
+// file) is told.
+QString pickedFileText(const QString &shownName);
 
 // A file written whole under a fresh name beside the file it replaces, and moved over that in one
 // step once it is whole and on the disk: a break-off leaves the old file or the new one, never a
@@ -69,12 +76,15 @@ public:
 
     // The file `relative` below `folder`, named as openBelow() names one.
     Replacement(const QString &folder, const QString &relative);
+    // The file at path: its folder as the path leads to it.
+    explicit Replacement(const QString &path);
     ~Replacement(); // the fresh file goes unless it was committed
     Replacement(const Replacement &) = delete;
     Replacement &operator=(const Replacement &) = delete;
 
-    // Makes the folders of the relative name and the fresh file; refuses a target that is a held
-    // file (EBUSY) or a folder. False with why in *why.
+    // Makes the folders of the relative name and the fresh file (with the target's permissions
+    // where there is one); refuses a target that is a held file (EBUSY) or a folder. Each call
+    // gives false with errno and why in *why on a failure.
     bool create(QString *why);
     // The fresh file, open for writing.
     int handle() const { return m_file; }
@@ -86,12 +96,14 @@ public:
     bool place(const QString &finished, QString *why);
 
 private:
+    // Sets errno to error (when given) and *why to what it means; false.
     bool failed(QString *why, int error = 0);
 
     QString m_folder;
     QString m_relative;
     int m_dir = -1;  // the target's folder (O_PATH)
     int m_file = -1; // the fresh file while it is written here
+    mode_t m_mode = 0; // the target's permissions, where it was a file
     QByteArray m_name;
     QByteArray m_fresh; // while the fresh name is this object's
 };

@@ -5,14 +5,16 @@
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
+#include "os/HeldFiles.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QXmlStreamWriter>
+
+#include <cerrno>
 
 namespace qwn {
 
@@ -187,18 +189,27 @@ RegulatorFile::Result RegulatorFile::generate(const QString &enterpriseCode, con
     const QString target = askFile ? askFile() : QString();
     if (target.isEmpty())
         return Result::NoFile;
-    // Written whole under a passing name and then put in place, so that a failure leaves any
-    // earlier file as it was; a new file gets the permissions every file of the program gets.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("不能写入文件 %1：%2").arg(target, file.errorString()));
+    // Written whole under a passing name and then put in place through HeldFiles, so that a
+    // failure leaves any earlier file as it was and the database file the server holds is never
+    // written; a new file gets the permissions every file of the program gets.
+    HeldFiles::Replacement file(target);
+    QString why;
+    const auto unwritten = [&] {
+        return fail(errno == EBUSY ? HeldFiles::pickedFileText(target) : QStringLiteral("不能写入文件 %1：%2").arg(target, why));
+    };
+    if (!file.create(&why))
+        return unwritten();
+    QFile out;
+    out.open(file.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
     while (!work.atEnd()) {
         const QByteArray chunk = work.read(1 << 20);
-        if (chunk.isEmpty() || file.write(chunk) != chunk.size())
-            return fail(QStringLiteral("不能写入文件 %1：%2").arg(target, file.errorString()));
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+            return fail(QStringLiteral("不能写入文件 %1：%2").arg(target, out.errorString()));
     }
-    if (!file.commit())
-        return fail(QStringLiteral("不能写入文件 %1：%2").arg(target, file.errorString()));
+    if (!out.flush())
+        return fail(QStringLiteral("不能写入文件 %1：%2").arg(target, out.errorString()));
+    if (!file.commit(&why))
+        return unwritten();
     return Result::Saved;
 }
 

@@ -1,36 +1,55 @@
 #include "platform/devices/ReceiptDevice.h"
 
+#include "os/HeldFiles.h"
 #include "os/PrintPort.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qwn {
 
 bool writeToReceiptDevice(const QString &device, const QByteArray &bytes, QString *error)
 {
     const QString path = printPortPath(device);
-    QFile target(path);
     // A port takes the bytes as they come and cannot be positioned in, so it is neither seeked
-    // nor appended to; a plain file standing in for the printer is rewritten.
+    // nor appended to; a plain file standing in for the printer is rewritten. Opened through
+    // HeldFiles: a name that leads to a database file the server holds is refused, not emptied.
     const QFileInfo info(path);
-    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    mode |= !info.exists() || info.isFile() ? QIODevice::Truncate : QIODevice::ExistingOnly;
-    if (!target.open(mode) || target.write(bytes) != bytes.size()) {
+    const int fd = HeldFiles::open(path, O_WRONLY | (!info.exists() || info.isFile() ? O_CREAT | O_TRUNC : 0));
+    const auto failed = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("无法写入打印端口 ") + path + QStringLiteral(": ") + target.errorString();
+            *error = QStringLiteral("无法写入打印端口 ") + path + QStringLiteral(": ") + why;
+        return false;
+    };
+    if (fd < 0) {
+        if (errno != EBUSY)
+            return failed(HeldFiles::whyText(errno));
+        if (error)
+            *error = HeldFiles::pickedFileText(path);
         return false;
     }
+    QFile target;
+    if (!target.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failed(target.errorString());
+    }
+    if (target.write(bytes) != bytes.size())
+        return failed(target.errorString());
     return true;
 }
 
 bool copyTextToPrintPort(const QString &fileName, const QString &device, QString *error)
 {
     QFile source(fileName);
-    if (!source.open(QIODevice::ReadOnly)) {
+    QString why;
+    if (!HeldFiles::open(source, QIODevice::ReadOnly, &why)) {
         if (error)
-            *error = QStringLiteral("无法读取文件 ") + fileName + QStringLiteral(": ") + source.errorString();
+            *error = QStringLiteral("无法读取文件 ") + fileName + QStringLiteral(": ") + why;
         return false;
     }
     QByteArray text = source.readAll();

@@ -2,16 +2,22 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
+#include "os/HeldFiles.h"
 #include "os/PdfTextMap.h"
 #include "os/PrintFile.h"
 #include "platform/services/MessageService.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace qwn {
 
@@ -85,11 +91,27 @@ void GridPreviewDialog::print()
     dialog.setObjectName(QStringLiteral("dlgPrint"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const bool toFile = m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty();
-    const bool printed = m_gridPrinter->render(m_grid, m_printer.get()) > 0;
-    // Printed to a file: searchable as the saved PDF, and said so when it could not be written.
-    if (toFile && !(printed && PdfTextMap::mendFile(m_printer->outputFileName())))
-        MessageService::error(PrintFile::unwritableMessage(m_printer->outputFileName()), QStringLiteral("错误"), this);
+    const QString target = m_printer->outputFileName();
+    if (m_printer->outputFormat() != QPrinter::PdfFormat || target.isEmpty()) {
+        m_gridPrinter->render(m_grid, m_printer.get());
+        return;
+    }
+    // Printed to a file: made aside and put in place whole through HeldFiles, searchable as the
+    // saved PDF, and said so when it could not be written.
+    const QTemporaryDir work;
+    const QString made = work.filePath(QStringLiteral("print.pdf"));
+    m_printer->setOutputFileName(made);
+    const bool printed = work.isValid() && m_gridPrinter->render(m_grid, m_printer.get()) > 0;
+    m_printer->setOutputFileName(target);
+    QFile pdf(made);
+    bool held = false;
+    if (printed && pdf.open(QIODevice::ReadOnly)) {
+        if (HeldFiles::writeFile(target, PdfTextMap::mended(pdf.readAll())))
+            return;
+        held = errno == EBUSY;
+    }
+    MessageService::error(held ? HeldFiles::pickedFileText(QDir::toNativeSeparators(target)) : PrintFile::unwritableMessage(target),
+                          QStringLiteral("错误"), this);
 }
 
 void GridPreviewDialog::savePdf()

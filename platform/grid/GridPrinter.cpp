@@ -3,6 +3,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPreviewDialog.h"
+#include "os/HeldFiles.h"
 #include "os/PdfTextMap.h"
 #include "os/PrintFile.h"
 #include "os/PrintFont.h"
@@ -11,14 +12,15 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace qwn {
 
@@ -332,10 +334,9 @@ bool GridPrinter::savePdf(DataGrid *grid, const QString &path) const
             return false;
         }
     }
-    bytes = PdfTextMap::mended(bytes);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        MessageService::error(message, QStringLiteral("错误"), grid);
+    if (!HeldFiles::writeFile(path, PdfTextMap::mended(bytes))) {
+        MessageService::error(errno == EBUSY ? HeldFiles::pickedFileText(QDir::toNativeSeparators(path)) : message,
+                              QStringLiteral("错误"), grid);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "platform/sheet/CellText.h"
 
+#include "os/HeldFiles.h"
 #include "platform/sheet/SheetError.h"
 
 #include <QDate>
@@ -10,6 +11,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <cmath>
 
 namespace qwn {
@@ -254,11 +259,34 @@ QString CellText::fileName(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+int CellText::openFile(const QString &path)
+{
+    const int fd = HeldFiles::open(path, O_RDONLY);
+    if (fd >= 0)
+        return fd;
+    if (errno == EBUSY)
+        throw SheetError(HeldFiles::pickedFileText(fileName(path)), HeldFiles::whyText(EBUSY));
+    throw SheetError(QStringLiteral("文件无法读取: %1").arg(fileName(path)), HeldFiles::whyText(errno));
+}
+
+void CellText::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QString why;
+    if (HeldFiles::writeFile(path, bytes, &why))
+        return;
+    if (errno == EBUSY)
+        throw SheetError(HeldFiles::pickedFileText(fileName(path)), why);
+    throw SheetError(QStringLiteral("文件无法保存: %1").arg(fileName(path)), why);
+}
+
 QByteArray CellText::readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const int fd = openFile(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), file.errorString());
+    }
     if (file.size() > CellText::MaxBytes)
         throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(path)),
                          QStringLiteral("%1 bytes").arg(file.size()));

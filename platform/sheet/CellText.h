@@ -102,9 +102,16 @@ public:
     // The user text that names a file in messages.
     static QString fileName(const QString &path);
 
+    // A sheet file an import reads, opened for reading through HeldFiles: a descriptor of the
+    // caller's to close. Throws SheetError when it cannot be read, naming a database file the
+    // server holds (a user who picked the set's own file) as such.
+    static int openFile(const QString &path);
     // The bytes of a sheet file an import reads. Throws SheetError when it cannot be read or is
     // larger than MaxBytes.
     static QByteArray readFile(const QString &path);
+    // Writes a table file an export makes, whole, over the file at path (HeldFiles::writeFile).
+    // Throws SheetError when it cannot be written, naming a database file the server holds as such.
+    static void writeFile(const QString &path, const QByteArray &bytes);
 };
 
 } // namespace qwn

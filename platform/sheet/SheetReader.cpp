@@ -6,11 +6,12 @@
 #include "platform/sheet/XlsReader.h"
 #include "platform/sheet/XlsxReader.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <new>
+
+#include <unistd.h>
 
 namespace qwn {
 
@@ -31,11 +32,12 @@ SheetRows SheetReader::readFile(const QString &path, SheetChoice choice, SheetPr
     const QFileInfo info(path);
     if (!info.exists())
         throw SheetError(QStringLiteral("文件不存在: %1").arg(CellText::fileName(path)));
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), file.errorString());
-    const QByteArray head = file.read(8);
-    file.close();
+    if (info.isDir())
+        throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), QStringLiteral("a folder"));
+    QByteArray head(8, '\0');
+    const int fd = CellText::openFile(path);
+    head.truncate(qMax<qsizetype>(::pread(fd, head.data(), size_t(head.size()), 0), 0));
+    ::close(fd);
 
     const QString suffix = info.suffix().toLower();
     if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls")) {

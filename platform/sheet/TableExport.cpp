@@ -5,7 +5,6 @@
 #include "platform/sheet/XlsxWriter.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 #include <cmath>
@@ -312,9 +311,7 @@ void TableExport::save(const QString &path, const QList<Column> &columns, qsizet
         bytes = *format == Format::Csv ? csvFile(header, texts, rows) : *format == Format::Html ? toHtml(header, rows)
                                                                                                  : toRtf(header, rows);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw SheetError(QStringLiteral("文件无法保存: %1").arg(CellText::fileName(path)), file.errorString());
+    CellText::writeFile(path, bytes);
 }
 
 } // namespace qwn

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -187,12 +186,7 @@ void XlsxWriter::save(const QString &path) const
     QFile made(work.filePath(QStringLiteral("sheet.xlsx")));
     if (!made.open(QIODevice::ReadOnly))
         throw failed(made.errorString());
-    QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly))
-        throw failed(target.errorString());
-    const QByteArray bytes = made.readAll();
-    if (target.write(bytes) != bytes.size() || !target.commit())
-        throw failed(target.errorString());
+    CellText::writeFile(path, made.readAll());
 }
 
 } // namespace qwn

@@ -3,9 +3,9 @@
 #include "platform/sheet/CellText.h"
 #include "platform/sheet/SheetError.h"
 
-#include <QFile>
-
 #include <unzip.h>
+
+#include <unistd.h>
 
 namespace qwn {
 
@@ -13,8 +13,10 @@ namespace qwn {
 ZipArchive::ZipArchive(const QString &path)
     : m_path(path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    m_zip = unzOpen64(name.constData());
+    // minizip opens files by name: it is given the one HeldFiles opened, by its descriptor's name.
+    const int fd = CellText::openFile(path);
+    m_zip = unzOpen64(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData());
+    ::close(fd);
 }
 
 ZipArchive::~ZipArchive()

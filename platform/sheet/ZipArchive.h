@@ -11,6 +11,7 @@ namespace qwn {
 class ZipArchive
 {
 public:
+    // Throws SheetError when the file cannot be read (CellText::openFile).
     explicit ZipArchive(const QString &path);
     ~ZipArchive();
     ZipArchive(const ZipArchive &) = delete;

@@ -8,7 +8,9 @@
 #include "platform/grid/GridPreviewDialog.h"
 #include "platform/grid/GridPrinter.h"
 #include "common/IniFile.h"
+#include "os/HeldFiles.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/HeldSet.h"
 #include "tests/support/PrintedCharacters.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "platform/sheet/SheetReader.h"
@@ -29,6 +31,7 @@
 #include <QComboBox>
 #include <QTest>
 
+#include <optional>
 #include <set>
 
 using namespace qwn;
@@ -128,6 +131,7 @@ private Q_SLOTS:
     void printedPages();
     void printedTextsAreWhole_data();
     void printedTextsAreWhole();
+    void pdfToAnUnwritablePlace_data();
     void pdfToAnUnwritablePlace();
     void printedCharactersReadBack();
     void printedNumbersAndCodesAreWhole_data();
@@ -762,12 +766,33 @@ void TestDataGrid::printedTextsAreWhole()
     QVERIFY2(!read.contains(QChar(0x2026)) && !read.contains(QStringLiteral("...")), qPrintable(read));
 }
 
+void TestDataGrid::pdfToAnUnwritablePlace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("heldSet"); // the name is another name of a set's file the server holds
+    QTest::newRow("a folder that does not exist") << "no/such/folder/grid.pdf" << false;
+    QTest::newRow("another name of the set's file") << "grid.pdf" << true;
+}
+
 void TestDataGrid::pdfToAnUnwritablePlace()
 {
-    const QString path = m_dir.filePath(QStringLiteral("no/such/folder/grid.pdf"));
+    QFETCH(QString, name);
+    QFETCH(bool, heldSet);
+    const QString path = m_dir.filePath(name);
+    std::optional<test::HeldSet> set;
+    if (heldSet) {
+        set.emplace();
+        QVERIFY(set->name(path, false));
+    }
+    const QByteArray before = set ? set->bytes() : QByteArray();
     QVERIFY(!m_grid->printer()->savePdf(m_grid.get(), path));
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("文件无法保存: ") + path});
-    QVERIFY(!QFile::exists(path));
+    QCOMPARE(m_messages->texts(), QStringList{heldSet ? HeldFiles::pickedFileText(QDir::toNativeSeparators(path))
+                                                      : QStringLiteral("文件无法保存: ") + path});
+    QCOMPARE(QFile::exists(path), heldSet);
+    if (set) {
+        QCOMPARE(set->bytes(), before);
+        QVERIFY(set->keepsOthersOff());
+    }
 }
 
 // Every ideograph of GB2312 and every character of the report templates reads back from a grid's
@@ -857,8 +882,10 @@ void TestDataGrid::printedNumbersAndCodesAreWhole()
 void TestDataGrid::printToAFile_data()
 {
     QTest::addColumn<QString>("typed"); // over the proposed name; empty keeps it
-    QTest::newRow("the proposed name") << QString();
-    QTest::newRow("a folder that does not exist") << QStringLiteral("no/such/folder/grid.pdf");
+    QTest::addColumn<bool>("heldSet");  // typed is another name of a set's file the server holds
+    QTest::newRow("the proposed name") << QString() << false;
+    QTest::newRow("a folder that does not exist") << QStringLiteral("no/such/folder/grid.pdf") << false;
+    QTest::newRow("another name of the set's file") << QStringLiteral("grid.pdf") << true;
 }
 
 // The print dialog proposes a file named after the list in the user's documents folder; a print
@@ -866,12 +893,19 @@ void TestDataGrid::printToAFile_data()
 void TestDataGrid::printToAFile()
 {
     QFETCH(QString, typed);
+    QFETCH(bool, heldSet);
     const test::UserHome userHome(m_dir.path());
     m_grid->printer()->setPageHeader(QString(), QStringLiteral("康宁大药房/药品清单\n2024-01-01"));
     GridPreviewDialog preview(m_grid->printer(), m_grid.get());
     preview.show();
     QString proposed;
     const QString path = typed.isEmpty() ? QString() : m_dir.filePath(typed);
+    std::optional<test::HeldSet> set;
+    if (heldSet) {
+        set.emplace();
+        QVERIFY(set->name(path, false));
+    }
+    const QByteArray before = set ? set->bytes() : QByteArray();
     test::answerNextPrintDialog(path, &proposed);
     preview.findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -882,6 +916,10 @@ void TestDataGrid::printToAFile()
         pdftotext.start(QStringLiteral(PDFTOTEXT), {proposed, QStringLiteral("-")});
         QVERIFY(pdftotext.waitForFinished());
         QVERIFY(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(QStringLiteral("阿莫西林胶囊")));
+    } else if (set) {
+        QCOMPARE(m_messages->texts(), QStringList{HeldFiles::pickedFileText(QDir::toNativeSeparators(path))});
+        QCOMPARE(set->bytes(), before);
+        QVERIFY(set->keepsOthersOff());
     } else {
         QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("文件无法保存: ") + path});
         QVERIFY(!QFile::exists(path));

@@ -2,7 +2,9 @@
 #include "data/SocketConnection.h"
 #include "gsp/RegulatorExportStatements.h"
 #include "gsp/RegulatorFile.h"
+#include "os/HeldFiles.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/HeldSet.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/GuardedTest.h"
@@ -349,6 +351,16 @@ void TestRegulatorExport::generateAsksForTheFileLast()
     struct stat written{};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &written), 0);
     QCOMPARE(written.st_mode & 0777, 0666 & ~mask);
+
+    // A set's file the server holds, under the name the user picked, is neither written nor let go of.
+    const test::HeldSet set;
+    const QString setName = folder.filePath(u"set.xml"_s);
+    QVERIFY(set.name(setName, false));
+    const QByteArray before = set.bytes();
+    QCOMPARE(file.generate(u"QY001"_s, kMay, {}, [&] { return setName; }, &error), RegulatorFile::Result::Failed);
+    QCOMPARE(error, HeldFiles::pickedFileText(setName));
+    QCOMPARE(set.bytes(), before);
+    QVERIFY(set.keepsOthersOff());
 }
 
 void TestRegulatorExport::xmlCarriedText_data()

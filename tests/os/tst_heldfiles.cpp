@@ -3,6 +3,7 @@
 // descriptor left behind; a file written through the door replaces its target in one step, and
 // never through a link.
 #include "os/HeldFiles.h"
+#include "tests/support/HeldSet.h"
 #include "tests/support/GuardedTest.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qwn;
@@ -35,23 +35,6 @@ int openDescriptors()
     if (dir)
         ::closedir(dir);
     return count;
-}
-
-// Whether another process is kept off the file by a lock of this one.
-bool lockedForOthers(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(name.constData(), O_RDWR);
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 QByteArray contents(const QString &path)
@@ -89,43 +72,24 @@ private Q_SLOTS:
     void replacementTakesTheTargetsPlace();
 
 private:
-    QString data(const QString &name) const { return m_root->filePath(QStringLiteral("Data/") + name); }
-    QString other(const QString &name) const { return m_root->filePath(QStringLiteral("Other/") + name); }
-    // The set's file and its log, the set's read through the holder's own descriptor: closing
-    // another would give up the lock.
-    QByteArray heldBytes() const;
+    QString data(const QString &name) const { return m_set->file(name); }
+    // A file beside the data folder, and one of the other folder beside it.
+    QString root(const QString &name) const { return QDir::cleanPath(m_set->dataFolder() + QStringLiteral("/../") + name); }
+    QString other(const QString &name) const { return root(QStringLiteral("Other/") + name); }
 
-    std::unique_ptr<QTemporaryDir> m_root;
-    int m_holder = -1; // the set's file as SQLite keeps it: open, and locked for writing
+    std::unique_ptr<test::HeldSet> m_set;
 };
 
 void TestHeldFiles::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("Data")) && QDir(m_root->path()).mkpath(QStringLiteral("Other")));
-    write(data(QStringLiteral("shop.db")), "the held set");
-    write(data(QStringLiteral("shop.db-wal")), "its log");
-    m_holder = ::open(QFile::encodeName(data(QStringLiteral("shop.db"))).constData(), O_RDWR | O_CLOEXEC);
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    QCOMPARE(::fcntl(m_holder, F_SETLK, &lock), 0);
-    HeldFiles::hold(m_root->filePath(QStringLiteral("Data")));
-    QVERIFY(lockedForOthers(data(QStringLiteral("shop.db"))));
+    m_set = std::make_unique<test::HeldSet>();
+    QVERIFY(QDir().mkpath(other(QString())));
+    QVERIFY(m_set->keepsOthersOff());
 }
 
 void TestHeldFiles::cleanup()
 {
-    HeldFiles::release(m_root->filePath(QStringLiteral("Data")));
-    ::close(m_holder);
-    m_root.reset();
-}
-
-QByteArray TestHeldFiles::heldBytes() const
-{
-    QByteArray set(64, '\0');
-    set.truncate(qMax<qsizetype>(::pread(m_holder, set.data(), size_t(set.size()), 0), 0));
-    return set + '|' + contents(data(QStringLiteral("shop.db-wal")));
+    m_set.reset();
 }
 
 void TestHeldFiles::heldFileUnderAnyName_data()
@@ -146,16 +110,12 @@ void TestHeldFiles::heldFileUnderAnyName()
     QFETCH(QString, held);
     QFETCH(QString, name);
     QFETCH(bool, symbolic);
-    const QString heldPath = data(held);
-    const QString path = name.isEmpty() ? heldPath : other(name);
-    if (!name.isEmpty()) {
-        const QByteArray from = QFile::encodeName(heldPath);
-        const QByteArray to = QFile::encodeName(path);
-        QCOMPARE(symbolic ? ::symlink(from.constData(), to.constData()) : ::link(from.constData(), to.constData()), 0);
-    }
+    const QString path = name.isEmpty() ? data(held) : other(name);
+    if (!name.isEmpty())
+        QVERIFY(m_set->name(path, symbolic, held));
     const QString folder = QFileInfo(path).path();
     const QString relative = QFileInfo(path).fileName();
-    const QByteArray before = heldBytes();
+    const QByteArray before = m_set->bytes();
     const int descriptors = openDescriptors();
     QVERIFY(HeldFiles::isHeld(path));
 
@@ -188,9 +148,9 @@ void TestHeldFiles::heldFileUnderAnyName()
         }
     }
 
-    QCOMPARE(heldBytes(), before);
+    QCOMPARE(m_set->bytes(), before);
     QCOMPARE(openDescriptors(), descriptors);
-    QVERIFY(lockedForOthers(data(QStringLiteral("shop.db"))));
+    QVERIFY(m_set->keepsOthersOff());
 }
 
 void TestHeldFiles::newDatabaseNamesInAHeldFolder_data()
@@ -213,7 +173,7 @@ void TestHeldFiles::newDatabaseNamesInAHeldFolder()
     if (fd >= 0)
         ::close(fd);
     QFile::remove(data(name));
-    HeldFiles::Replacement replacement(m_root->filePath(QStringLiteral("Data")), name);
+    HeldFiles::Replacement replacement(m_set->dataFolder(), name);
     QCOMPARE(!replacement.create(nullptr), refused);
     QCOMPARE(QFileInfo::exists(data(name)), false);
 }
@@ -250,19 +210,19 @@ void TestHeldFiles::replacementTakesTheTargetsPlace()
     QFETCH(QString, before);
     QFETCH(QString, from);
     QFETCH(bool, committed);
-    const QString elsewhere = m_root->filePath(QStringLiteral("elsewhere"));
+    const QString elsewhere = root(QStringLiteral("elsewhere"));
     write(elsewhere, "elsewhere");
     if (before == QLatin1String("file"))
         write(other(target), "old");
     else if (before == QLatin1String("link"))
         QVERIFY(QFile::link(elsewhere, other(target)));
     else if (before == QLatin1String("linked folder"))
-        QVERIFY(QFile::link(m_root->path(), other(QStringLiteral("a"))));
+        QVERIFY(QFile::link(root(QString()), other(QStringLiteral("a"))));
     QTemporaryDir anotherDisk(QStringLiteral("/dev/shm/qwn-XXXXXX"));
-    QString finished = m_root->filePath(QStringLiteral("finished"));
+    QString finished = root(QStringLiteral("finished"));
     if (from == QLatin1String("copied")) {
         struct stat here, there;
-        if (!anotherDisk.isValid() || ::stat(QFile::encodeName(m_root->path()).constData(), &here) != 0
+        if (!anotherDisk.isValid() || ::stat(QFile::encodeName(root(QString())).constData(), &here) != 0
             || ::stat(QFile::encodeName(anotherDisk.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
             QSKIP("no second file system at hand");
         finished = anotherDisk.filePath(QStringLiteral("finished"));
@@ -270,7 +230,7 @@ void TestHeldFiles::replacementTakesTheTargetsPlace()
     write(finished, "new");
 
     {
-        HeldFiles::Replacement replacement(m_root->filePath(QStringLiteral("Other")), target);
+        HeldFiles::Replacement replacement(other(QString()), target);
         QString why;
         const bool created = replacement.create(&why);
         QVERIFY2(created || !committed, qPrintable(why));
@@ -287,7 +247,7 @@ void TestHeldFiles::replacementTakesTheTargetsPlace()
     const QByteArray expected = committed ? "new" : before == QLatin1String("file") ? "old" : "(unread)";
     QCOMPARE(contents(other(target)), expected);
     QCOMPARE(contents(elsewhere), QByteArray("elsewhere"));
-    QCOMPARE(QFileInfo::exists(m_root->filePath(QStringLiteral("x.bak"))), false); // nothing through the linked folder
+    QCOMPARE(QFileInfo::exists(root(QStringLiteral("x.bak"))), false); // nothing through the linked folder
     QCOMPARE(QFileInfo::exists(finished), from != QLatin1String("moved"));
     const QStringList left = namesIn(QFileInfo(other(target)).path());
     QVERIFY2(std::none_of(left.cbegin(), left.cend(), [](const QString &name) { return name.endsWith(QLatin1String(".part")); }),

@@ -1,6 +1,8 @@
 #include "tests/sheet/SheetConsumers.h"
+#include "tests/support/HeldSet.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XlsTestFile.h"
+#include "os/HeldFiles.h"
 #include "platform/sheet/CellText.h"
 #include "platform/sheet/HeadedSheet.h"
 #include "platform/sheet/SheetError.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -246,6 +249,8 @@ private Q_SLOTS:
     void unwritableTargets_data();
     void unwritableTargets();
     void failedSaveKeepsTheOldFile();
+    void heldSetIsNeitherReadNorWritten_data();
+    void heldSetIsNeitherReadNorWritten();
     void headedColumns_data();
     void headedColumns();
     void missingHeadingNamesTheFile();
@@ -631,6 +636,59 @@ void TestSheet::failedSaveKeepsTheOldFile()
 
     QCOMPARE(test::readFile(file), QByteArray("the previous export"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("old.xlsx")});
+}
+
+void TestSheet::heldSetIsNeitherReadNorWritten_data()
+{
+    // Where the server runs inside the client, the file a user picks may be the set's own file
+    // under some name.
+    QTest::addColumn<QString>("sink");   // "import", or the export that writes: "xlsx", "table"
+    QTest::addColumn<QString>("picked"); // in the test's folder; empty: the set's own file
+    QTest::addColumn<bool>("symbolic");  // picked is a symbolic link to the set's file; else another name of it
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("an import of the set's own file") << "import" << "" << false << true;
+    QTest::newRow("an xlsx import, another name of the set's file") << "import" << "import.xlsx" << false << true;
+    QTest::newRow("a csv import, a symbolic link to it") << "import" << "import.csv" << true << true;
+    QTest::newRow("an xlsx export over the set's own file") << "xlsx" << "" << false << true;
+    QTest::newRow("a csv export over another name of it") << "table" << "export.csv" << false << true;
+    QTest::newRow("a txt export over a symbolic link to it, which it replaces") << "table" << "export.txt" << true << false;
+}
+
+// The set is neither read nor written, it keeps its lock, and the user is told why.
+void TestSheet::heldSetIsNeitherReadNorWritten()
+{
+    QFETCH(QString, sink);
+    QFETCH(QString, picked);
+    QFETCH(bool, symbolic);
+    QFETCH(bool, refused);
+    const test::HeldSet set;
+    const QString file = picked.isEmpty() ? set.file() : path(picked);
+    if (!picked.isEmpty())
+        QVERIFY(set.name(file, symbolic));
+    const QByteArray before = set.bytes();
+
+    QString refusal;
+    try {
+        if (sink == QLatin1String("import")) {
+            SheetReader::read(file, SheetChoice::Active);
+        } else if (sink == QLatin1String("xlsx")) {
+            XlsxWriter sheet;
+            sheet.setText(0, 0, S("01"));
+            sheet.save(file);
+        } else {
+            TableExport::save(file, {S("编码")}, {{S("01")}});
+        }
+    } catch (const SheetError &e) {
+        refusal = e.message();
+    }
+
+    QCOMPARE(refusal, refused ? HeldFiles::pickedFileText(CellText::fileName(file)) : QString());
+    if (!refused) {
+        QVERIFY(!QFileInfo(file).isSymLink());
+        QVERIFY(test::readFile(file).contains("01"));
+    }
+    QCOMPARE(set.bytes(), before);
+    QVERIFY(set.keepsOthersOff());
 }
 
 void TestSheet::headedColumns_data()

@@ -1,5 +1,7 @@
 #include "platform/devices/CustomerDisplay.h"
 #include "platform/devices/ReceiptDevice.h"
+#include "os/HeldFiles.h"
+#include "tests/support/HeldSet.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/GuardedTest.h"
@@ -9,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTest>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,6 +28,8 @@ class TestDevices : public QObject
 private Q_SLOTS:
     void copyTextToPrintPort();
     void copyFailuresAreReported();
+    void heldSetIsNoDevice_data();
+    void heldSetIsNoDevice();
     void drawerAndLineHeightBytes_data();
     void drawerAndLineHeightBytes();
     void receiptBytesReachAPort();
@@ -72,6 +78,40 @@ void TestDevices::copyFailuresAreReported()
     source.close();
     QVERIFY(!qwn::copyTextToPrintPort(source.fileName(), home.path() + QStringLiteral("no/such/folder/lp"), &error));
     QVERIFY(error.contains(QStringLiteral("no/such/folder/lp")));
+}
+
+void TestDevices::heldSetIsNoDevice_data()
+{
+    // Where the server runs inside the client, the receipt device a user names, or the text file
+    // copied to it, may be the set's own file under some name.
+    QTest::addColumn<bool>("asDevice"); // else as the text file copied
+    QTest::addColumn<bool>("symbolic"); // a symbolic link to the set's file; else another name of it
+    QTest::newRow("the device, another name of the set's file") << true << false;
+    QTest::newRow("the device, a symbolic link to it") << true << true;
+    QTest::newRow("the text copied, another name of it") << false << false;
+}
+
+// The set is neither emptied nor read, it keeps its lock, and the user is told why.
+void TestDevices::heldSetIsNoDevice()
+{
+    QFETCH(bool, asDevice);
+    QFETCH(bool, symbolic);
+    const test::HeldSet set;
+    test::TestAppPath home;
+    const QString named = home.path() + QStringLiteral("named");
+    QVERIFY(set.name(named, symbolic));
+    const QString text = home.path() + QStringLiteral("receipt.txt");
+    test::writeFile(text, "line\n");
+    const QByteArray before = set.bytes();
+
+    QString error;
+    QVERIFY(!(asDevice ? writeToReceiptDevice(named, cashDrawerKick(), &error)
+                       : qwn::copyTextToPrintPort(named, home.path() + QStringLiteral("printer.out"), &error)));
+
+    QCOMPARE(error, asDevice ? HeldFiles::pickedFileText(named)
+                             : QStringLiteral("无法读取文件 ") + named + QStringLiteral(": ") + HeldFiles::whyText(EBUSY));
+    QCOMPARE(set.bytes(), before);
+    QVERIFY(set.keepsOthersOff());
 }
 
 void TestDevices::drawerAndLineHeightBytes_data()

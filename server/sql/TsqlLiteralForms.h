@@ -17,7 +17,8 @@ std::optional<QString> dateLiteral(const QString &value);
 std::optional<QString> numberLiteral(const QString &value);
 // The texts, quoted, that bound every text in the column's order that begins as the LIKE pattern
 // says (its prefix in capitals, and the same with the last character one higher); nothing for a
-// pattern that is not a plain prefix of two characters or more followed by %.
+// pattern that is not a plain prefix of one character or more followed by % (a set of one
+// character, such as "[%]", counts as that character).
 struct PrefixRange
 {
     QString low;

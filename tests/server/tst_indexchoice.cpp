@@ -92,6 +92,11 @@ void TestIndexChoice::prefixSearchesUseTheirIndex_data()
                                            "Order by DrugName,ValidTime").arg(tillColumns), range("IX_DrugInfo_DrugName")},
         {"drug dictionary, pinyin", QStringLiteral("Select * from Druginfo Where  Upper(PY_Code) like 'BC%' Order by DrugName"),
          range("IX_DrugInfo_PY_Code")},
+        // A typed %, _ or [ is a character of the prefix, which keeps its range.
+        {"till, a typed percent", RetailTill::lookUpStatement(StockLookUp::PinYin, QStringLiteral("b%c"), {}).text(),
+         range("IX_DrugInfo_PY_Code")},
+        {"till, a typed underscore and bracket by name",
+         RetailTill::lookUpStatement(StockLookUp::DrugName, QStringLiteral("A_[B"), {}).text(), range("IX_DrugInfo_DrugName")},
         // Whole days: the day column, a sale time's first characters, is no index's.
         {"sales summary of a month", monthSummary(), range("IX_SaleDetail_SaleTime")},
     };

@@ -2,6 +2,7 @@
 #include "server/sql/AnswerBuffers.h"
 #include "server/sql/StatementSplitter.h"
 #include "server/sql/TsqlLexer.h"
+#include "server/sql/TsqlLiteralForms.h"
 #include "server/sql/SqlFunctions.h"
 #include "sqldata/ScriptFile.h"
 #include "textorder/TextOrder.h"
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void indexScriptsRunTwice();
     void nestedGuardsCostLinearly();
     void collationAgreesWithTheClientOrder();
+    void prefixRangesOfPatterns_data();
+    void prefixRangesOfPatterns();
     void serverNow();
     void schemaChangedByAnotherSession();
     void largeResultKeepsEveryValue();
@@ -579,7 +582,9 @@ void TestTsqlLayer::statements_data()
                              "insert into DrugInfo (DrugName, PY_Code) values ('p5', 'A[Z') insert into DrugInfo (DrugName, PY_Code) values "
                              "('p6', 'zA') insert into DrugInfo (DrugName, PY_Code) values ('p7', 'O''B b') insert into DrugInfo (DrugName, "
                              "PY_Code) values ('p8', '阿司') insert into DrugInfo (DrugName) values ('p9') insert into DrugInfo (DrugName, "
-                             "PY_Code) values ('p10', 'a`c')\n";
+                             "PY_Code) values ('p10', 'a`c') insert into DrugInfo (DrugName, PY_Code) values ('p11', 'B%cd') "
+                             "insert into DrugInfo (DrugName, PY_Code) values ('p12', '_x') insert into DrugInfo (DrugName, PY_Code) "
+                             "values ('p13', 'bxcd')\n";
     const struct
     {
         const char *name;
@@ -595,7 +600,12 @@ void TestTsqlLayer::statements_data()
         {"code prefix among other conditions", "Drug_ID = 6 or (Drug_ID > 1 and PY_Code like 'A%') and Drug_ID < 5", "2;3;4;6"},
         {"code prefix and a wildcard", "Upper(PY_Code) like 'A_Z%'", "5"},
         {"code prefix with a backquote", "Upper(PY_Code) like 'A`%'", "10"},
-        {"code prefix negated", "PY_Code not like 'A%'", "6;7;8"},
+        {"code prefix negated", "PY_Code not like 'A%'", "6;7;8;11;12;13"},
+        {"code prefix with a percent in brackets", "Upper(PY_Code) like 'b[%]c%'", "11"},
+        {"code prefix of an underscore in brackets", "PY_Code like '[_]%'", "12"},
+        {"code prefix of a bracket in brackets", "PY_Code like 'a[[]%'", "5"},
+        {"code prefix of a set", "Upper(PY_Code) like '[a-c]%'", "1;2;3;4;5;10;11;13"},
+        {"code prefix before a set", "PY_Code like 'b[%x]c%'", "11;13"},
     };
     for (const auto &p : prefixes)
         row(p.name, QByteArray(codes + "select Drug_ID from DrugInfo where " + p.condition + " order by Drug_ID").constData(), p.drugs);
@@ -847,6 +857,48 @@ void TestTsqlLayer::collationAgreesWithTheClientOrder()
     });
     QCOMPARE(server, client);
     QCOMPARE(server.indexOf(QStringLiteral("阿莫西林")) + 1, server.indexOf(QStringLiteral("阿司匹林")));
+}
+
+void TestTsqlLayer::prefixRangesOfPatterns_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("range"); // low and high, quoted, or empty for none
+    const auto row = [](const char *name, const char *pattern, const char *range) {
+        QTest::newRow(name) << QString::fromUtf8(pattern) << QString::fromUtf8(range);
+    };
+    row("letters", "ab%", "'AB' 'AC'");
+    row("a quote", "o'b%", "'O''B' 'O''C'");
+    // A set of one character is that character: the form of a typed %, _ or [.
+    row("a percent in brackets", "ab[%]c%", "'AB%C' 'AB%D'");
+    row("an underscore in brackets", "[_]%", "'_' '`'");
+    row("a bracket in brackets", "a[[]%", "'A[' 'A\\'");
+    row("a letter in brackets", "[a]b%", "'AB' 'AC'");
+    row("a dash in brackets", "a[-]%", "'A-' 'A.'");
+    // Anything else that is no one character gives no range.
+    row("a set", "[a-c]%", "");
+    row("a set after letters", "ab[a-c]%", "");
+    row("a set of two", "a[bc]%", "");
+    row("a negation", "a[^b]%", "");
+    row("an empty set", "a[]]%", "");
+    row("a negated empty set", "a[^]%", "");
+    row("a bracket left open", "a[%", "");
+    row("a set of one at the end without %", "a[%]", "");
+    row("an underscore", "a_c%", "");
+    row("a percent inside", "a%c%", "");
+    row("a percent first", "%ab%", "");
+    row("a backquote in brackets", "a[`]%", "");
+    row("Chinese", "阿%", "");
+    row("nothing but %", "%", "");
+}
+
+// The range the translation puts beside x LIKE 'pattern': its bounds hold every text the LIKE
+// matches, and a typed %, _ or [ (in brackets) keeps it.
+void TestTsqlLayer::prefixRangesOfPatterns()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, range);
+    const std::optional<PrefixRange> made = prefixRange(pattern);
+    QCOMPARE(made ? made->low + QLatin1Char(' ') + made->high : QString(), range);
 }
 
 void TestTsqlLayer::serverNow()

@@ -27,15 +27,6 @@ struct BusyCursor
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// A typed text anywhere in a field. A pinyin code is letters only, so a "%", "_" or "[" typed for
-// one is the character itself; in the other fields the text goes in as typed.
-Sql containing(const QString &field, const QString &typed)
-{
-    if (field.compare(QLatin1String("PY_Code"), Qt::CaseInsensitive) == 0)
-        return Sql::likeTypedContains(typed);
-    return Sql::likeContains(typed);
-}
-
 } // namespace
 
 TfrmForm01::TfrmForm01(SocketConnection *connection, QWidget *owner) : QDialog(owner)
@@ -187,8 +178,8 @@ void TfrmForm01::search()
     const int item = m_comboBox1->currentIndex();
     if (item >= 0 && item <= 2) {
         // The typed text is a value between quotes, never SQL of its own.
-        const QString field = m_searchFields.value(item);
-        m_currentSql = m_baseSql + " where " + Sql::name(field) + " like " + containing(field, m_edit1->text().trimmed());
+        m_currentSql = m_baseSql + " where " + Sql::name(m_searchFields.value(item)) + " like "
+                       + Sql::likeTypedContains(m_edit1->text().trimmed());
     }
     open(m_currentSql);
 }
@@ -207,7 +198,7 @@ void TfrmForm01::runSql(const Sql &sql)
 
 void TfrmForm01::searchMemberFirst(const QString &typed)
 {
-    const Sql patterns[] = {containing(m_searchFields.value(0), typed), Sql::likeStart(typed), Sql::likeStart(typed)};
+    const Sql patterns[] = {Sql::likeTypedContains(typed), Sql::likeTypedStart(typed), Sql::likeTypedStart(typed)};
     for (int item = 0; item < 3; ++item) {
         runSql(m_baseSql + " where " + Sql::name(m_searchFields.value(item)) + " like " + patterns[item]);
         setSearchType(item);

@@ -69,7 +69,7 @@ public:
     void setSearchType(int item);
     // The text in the search box, as a caller copies it from its own box.
     void setSearchText(const QString &text);
-    // Searches by the chosen type for the trimmed search text anywhere in the field.
+    // Searches by the chosen type for the trimmed search text anywhere in the field, as typed.
     void search();
     // Runs the base SELECT unchanged (全部).
     void showAll();

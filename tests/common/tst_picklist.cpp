@@ -23,8 +23,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void pinyinSearchesAsTyped();
-    void pinyinPatternCharactersAreText_data();
-    void pinyinPatternCharactersAreText();
+    void patternCharactersAreText_data();
+    void patternCharactersAreText();
     void otherTypesSearchOnEnter_data();
     void otherTypesSearchOnEnter();
     void typedQuoteIsText();
@@ -114,27 +114,44 @@ void TestPickList::pinyinSearchesAsTyped()
     QCOMPARE(names().size(), 3);
 }
 
-void TestPickList::pinyinPatternCharactersAreText_data()
+void TestPickList::patternCharactersAreText_data()
 {
     QTest::addColumn<bool>("member");
+    QTest::addColumn<int>("item");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("supplier, a percent") << false << "%";
-    QTest::newRow("supplier, an underscore") << false << "_";
-    QTest::newRow("supplier, letters around an underscore") << false << "b_s";
-    QTest::newRow("member, a percent") << true << "%";
-    QTest::newRow("member, an underscore") << true << "_";
+    const struct
+    {
+        const char *name;
+        bool member;
+        int item;
+        const char *typed;
+    } rows[] = {{"supplier pinyin, a percent", false, 0, "%"},
+                {"supplier pinyin, an underscore", false, 0, "_"},
+                {"supplier pinyin, letters around an underscore", false, 0, "b_s"},
+                {"supplier telephone, a percent", false, 1, "%"},
+                {"supplier telephone, digits around an underscore", false, 1, "0_1"},
+                {"supplier name, an underscore", false, 2, "_"},
+                {"member pinyin, a percent", true, 0, "%"},
+                {"member pinyin, an underscore", true, 0, "_"},
+                {"member card, a percent", true, 1, "%"},
+                {"member card, an underscore inside", true, 1, "VIP_0"},
+                {"member name, a percent", true, 2, "%"}};
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << row.member << row.item << QString::fromUtf8(row.typed);
 }
 
-// A pinyin code is letters, so a "%" or "_" typed for one is the character, which no code here
-// holds: a "%" listed everyone.
-void TestPickList::pinyinPatternCharactersAreText()
+// A "%" or "_" typed in any search type is the character, which no code, number or name here
+// holds: a "%" listed everyone, "VIP_0" every card.
+void TestPickList::patternCharactersAreText()
 {
     QFETCH(bool, member);
+    QFETCH(int, item);
     QFETCH(QString, typed);
     if (member)
         m_dialog->setupMember();
     else
         m_dialog->setupSupplier();
+    m_dialog->setSearchChoice(item);
     m_dialog->setSearchText(typed);
     m_dialog->search();
     QCOMPARE(names(), QStringList());
@@ -246,6 +263,7 @@ void TestPickList::memberFirstSearch_data()
     QTest::newRow("name's start") << QStringLiteral("张") << 2 << QStringList{QStringLiteral("张三")};
     QTest::newRow("nobody") << QStringLiteral("王") << 2 << QStringList();
     QTest::newRow("a quote is text") << QStringLiteral("x' or '1'='1") << 2 << QStringList();
+    QTest::newRow("a percent is text") << QStringLiteral("%") << 2 << QStringList();
 }
 
 void TestPickList::memberFirstSearch()

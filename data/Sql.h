@@ -70,8 +70,9 @@ public:
     static Sql likePattern(const QString &pattern);                                // as the caller built it
     // LIKE patterns around a text a user typed into a search box, which matches as typed: its
     // "%", "_" and "[" each go in brackets ("[%]"), the form the server's LIKE reads as the
-    // character itself ("%" typed into a pinyin box would otherwise list every row). The prefix
-    // is the workstation's LIKE prefix and goes in as given, so a "%" there still matches anything.
+    // character itself and its index range as part of a prefix ("%" typed into a search box
+    // would otherwise list every row). The prefix is the workstation's LIKE prefix and goes in
+    // as given, so a "%" there still matches anything.
     static Sql likeTypedStart(const QString &typed, const QString &prefix = QString()); // prefix + typed + "%"
     static Sql likeTypedContains(const QString &typed);                                 // "%" + typed + "%"
     static Sql likeTypedEnd(const QString &typed);                                      // "%" + typed

@@ -14,12 +14,11 @@ namespace {
 const QString kProvider = QStringLiteral("CommandQry");
 const QString kAll = QStringLiteral("全部");
 
-// A prefix search on a column. A pinyin code's box passes Sql::likeTypedStart: a code is letters
-// only, so a "%" or "_" typed there is the character, not a wildcard.
-Sql startsWith(const Sql &column, const QString &typed, Sql (*pattern)(const QString &, const QString &) = &Sql::likeStart)
+// A prefix search on a column by the text typed in its box.
+Sql startsWith(const Sql &column, const QString &typed)
 {
     const QString text = typed.trimmed();
-    return text.isEmpty() ? Sql() : Sql(" and ") + column + " like " + pattern(text, QString());
+    return text.isEmpty() ? Sql() : Sql(" and ") + column + " like " + Sql::likeTypedStart(text);
 }
 
 Sql conclusionCondition(ConclusionFilter filter)
@@ -57,13 +56,13 @@ QList<Sql> stampsFor(SocketConnection &connection, qsizetype lines)
 Sql DrugAcceptance::acceptanceListStatement(const AcceptanceFilter &filter)
 {
     return Sql("Select top 1000 * from viewStockNote Where InStockTime>=") + Sql::day(filter.from) + " and InStockTime<="
-         + Sql::day(filter.to) + startsWith("PY_Code", filter.pinyinCode, &Sql::likeTypedStart) + startsWith("DrugNo", filter.drugNo)
+         + Sql::day(filter.to) + startsWith("PY_Code", filter.pinyinCode) + startsWith("DrugNo", filter.drugNo)
          + conclusionCondition(filter.conclusion);
 }
 
 Sql DrugAcceptance::maintenanceListStatement(const MaintenanceFilter &filter)
 {
-    Sql sql = Sql("Select top 1000 * from viewConserve Where Stock_ID>0 ") + startsWith("PY_Code", filter.pinyinCode, &Sql::likeTypedStart)
+    Sql sql = Sql("Select top 1000 * from viewConserve Where Stock_ID>0 ") + startsWith("PY_Code", filter.pinyinCode)
             + startsWith("DrugNo", filter.drugNo) + conclusionCondition(filter.conclusion) + chosenName("DrugType", filter.drugType)
             + chosenName("DrugType1", filter.drugType1) + chosenName("DrugKind", filter.drugKind);
     if (filter.imported != ImportFilter::All)

@@ -27,10 +27,8 @@ Sql FirstSupplierReview::listStatement()
 
 Sql FirstSupplierReview::queryStatement(const QString &supplier, const QString &kind)
 {
-    // Typed prefixes are matched as they stand: a "%" or "_" the user types keeps its LIKE meaning,
-    // as it does in every search box of the system.
-    return Sql("Select * from FirstServerCompetency Where Supperly like ") + Sql::likeStart(supplier.trimmed()) + " and DrugKind like "
-         + Sql::likeStart(kind.trimmed());
+    return Sql("Select * from FirstServerCompetency Where Supperly like ") + Sql::likeTypedStart(supplier.trimmed()) + " and DrugKind like "
+         + Sql::likeTypedStart(kind.trimmed());
 }
 
 void FirstSupplierReview::add(const SupplierReview &review)

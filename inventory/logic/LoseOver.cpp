@@ -168,7 +168,7 @@ Sql loseOverDetailStatement(const Sql &condition, const QString &drugName, bool 
 {
     Sql inner = Sql("select * from (") + lineJoin() + Sql(") DERIVEDTBL ") + condition;
     if (!drugName.isEmpty())
-        inner += Sql(" and DrugName like") + Sql::likeStart(drugName);
+        inner += Sql(" and DrugName like") + Sql::likeTypedStart(drugName);
     if (merged)
         return Sql("select DrugNo,DrugName,MedicamentType,DrugSpec,sum(Amount) as Amount,InPrice,sum(Money) as Money,Manufacturer,DrugUnit  from (")
                + inner + Sql(")AAA Group by  DrugNo,DrugName,MedicamentType,DrugSpec,InPrice,Manufacturer,DrugUnit");

@@ -8,7 +8,7 @@ Sql outStockRecordsSql(const OutStockRecordFilter &filter)
     Sql sql = Sql("Select * from ViewStockOutinfoNote Where StockOutDate>=") + Sql::day(filter.start) + Sql(" and StockOutDate<=")
               + Sql::day(filter.end);
     const auto add = [&sql](const Sql &condition) { sql += Sql(" and ") + condition; };
-    const auto like = [](const QString &text) { return Sql::likeStart(text.trimmed()); };
+    const auto like = [](const QString &text) { return Sql::likeTypedStart(text.trimmed()); };
     if (!filter.pinyin.trimmed().isEmpty())
         add(Sql("Upper(PY_Code) like ") + Sql::likeTypedStart(filter.pinyin.trimmed(), filter.likePrefix));
     if (!filter.drugName.trimmed().isEmpty())

@@ -74,9 +74,9 @@ Sql body(const StockCheckSheet::Query &query, bool withDifferences)
     if (!query.itemCode.trimmed().isEmpty())
         where(Sql("Item_Code=") + Sql::text(query.itemCode.trimmed()));
     if (!query.drugName.trimmed().isEmpty())
-        where(Sql("DrugName like") + Sql::likeStart(query.drugName.trimmed()));
+        where(Sql("DrugName like") + Sql::likeTypedStart(query.drugName.trimmed()));
     if (!query.drugNo.trimmed().isEmpty())
-        where(Sql("DrugNo like") + Sql::likeStart(query.drugNo.trimmed()));
+        where(Sql("DrugNo like") + Sql::likeTypedStart(query.drugNo.trimmed()));
     if (chosen(query.drugType))
         where(Sql("DrugType=") + Sql::text(query.drugType.trimmed()));
     if (chosen(query.drugType1))

@@ -102,10 +102,10 @@ Sql stockListSearchStatement(const StockListSearch &search)
         sql += Sql("Item_Code = ") + Sql::text(text);
         break;
     case StockListSearchType::DrugNo:
-        sql += Sql("DrugNo like ") + Sql::likeStart(text);
+        sql += Sql("DrugNo like ") + Sql::likeTypedStart(text);
         break;
     case StockListSearchType::DrugName:
-        sql += Sql("DrugName like ") + Sql::likeStart(text);
+        sql += Sql("DrugName like ") + Sql::likeTypedStart(text);
         break;
     }
     sql += searchConditions(search);
@@ -177,13 +177,13 @@ Sql changeLogStatement(const ChangeLogFilter &filter)
     if (!filter.barCode.trimmed().isEmpty())
         sql += Sql(" and Item_Code=") + Sql::text(filter.barCode.trimmed());
     if (!filter.drugNo.trimmed().isEmpty())
-        sql += Sql(" and DrugNo like ") + Sql::likeStart(filter.drugNo.trimmed());
+        sql += Sql(" and DrugNo like ") + Sql::likeTypedStart(filter.drugNo.trimmed());
     if (!filter.cabinet.trimmed().isEmpty() && filter.cabinet != all)
         sql += Sql(" and CabinetName=") + Sql::text(filter.cabinet.trimmed());
     if (!filter.operatorId.trimmed().isEmpty() && filter.operatorId != all)
         sql += Sql(" and ChangePriceLog.Oper_ID=") + Sql::text(filter.operatorId.trimmed());
     if (!filter.drugName.trimmed().isEmpty())
-        sql += Sql(" and DrugName like") + Sql::likeStart(filter.drugName.trimmed());
+        sql += Sql(" and DrugName like") + Sql::likeTypedStart(filter.drugName.trimmed());
     if (!filter.pinyin.trimmed().isEmpty())
         sql += Sql(" and Upper(PY_Code) like ") + Sql::likeTypedStart(filter.pinyin.trimmed().toUpper(), filter.likePrefix.trimmed());
     if (filter.retailChanged)

@@ -327,10 +327,10 @@ QList<Sql> searchParts(const CountQuery &query)
             parts << Sql("Item_Code = ") + Sql::text(typed);
             break;
         case CountSearch::DrugNo:
-            parts << Sql("DrugNo like ") + Sql::likeStart(typed);
+            parts << Sql("DrugNo like ") + Sql::likeTypedStart(typed);
             break;
         case CountSearch::DrugName:
-            parts << Sql("DrugName like ") + Sql::likeStart(typed);
+            parts << Sql("DrugName like ") + Sql::likeTypedStart(typed);
             break;
         }
     }

@@ -155,10 +155,10 @@ Sql transferSearchStatement(TransferSearch type, const QString &text, const QStr
         sql += Sql(" and Item_Code = ") + Sql::text(typed);
         break;
     case TransferSearch::DrugNo:
-        sql += Sql(" and DrugNo like ") + Sql::likeStart(typed);
+        sql += Sql(" and DrugNo like ") + Sql::likeTypedStart(typed);
         break;
     case TransferSearch::DrugName:
-        sql += Sql(" and DrugName like ") + Sql::likeStart(typed);
+        sql += Sql(" and DrugName like ") + Sql::likeTypedStart(typed);
         break;
     }
     return sql + listConditions(invoiceCode, sendingCabinet) + kBatchOrder;
@@ -363,7 +363,7 @@ Sql transferBillLinesStatement(const QString &number)
 
 Sql transferDrugLinesStatement(const QString &drugName, const QDate &from, const QDate &to)
 {
-    return Sql("select * from StockTiaoBo  where DrugName like") + Sql::likeStart(drugName) + Sql(" and TiaoBoDate>=") + Sql::day(from)
+    return Sql("select * from StockTiaoBo  where DrugName like") + Sql::likeTypedStart(drugName) + Sql(" and TiaoBoDate>=") + Sql::day(from)
            + Sql(" and TiaoBoDate<=") + Sql::day(to);
 }
 

@@ -33,7 +33,7 @@ Sql StockWarnings::lowStockSql(int customLevel, const QString &drugNo)
 {
     Sql sql = perDrugStock(false) + threshold(customLevel);
     if (!drugNo.trimmed().isEmpty())
-        sql += Sql(" and DrugNO like") + Sql::likeStart(drugNo.trimmed());
+        sql += Sql(" and DrugNO like") + Sql::likeTypedStart(drugNo.trimmed());
     return sql + Sql(" order by DrugName");
 }
 
@@ -82,7 +82,7 @@ Sql StockWarnings::nearExpirySql(const ExpiryFilter &filter)
     if (chosen(filter.drugKind))
         sql += Sql(" and DrugKind=") + Sql::text(filter.drugKind.trimmed());
     if (!filter.drugNo.trimmed().isEmpty())
-        sql += Sql(" and DrugNO like") + Sql::likeStart(filter.drugNo.trimmed());
+        sql += Sql(" and DrugNO like") + Sql::likeTypedStart(filter.drugNo.trimmed());
     return sql + grouping;
 }
 

@@ -42,13 +42,13 @@ Sql DrugListConditions::filter() const
     else if (insured == Insured::No)
         addCondition(clause, "(ybflag=0 or ybflag is null)");
     if (const QString text = name.trimmed(); !text.isEmpty())
-        addCondition(clause, Sql("DrugName like ") + Sql::likeContains(text));
+        addCondition(clause, Sql("DrugName like ") + Sql::likeTypedContains(text));
     if (const QString text = kind.trimmed(); !text.isEmpty())
         addCondition(clause, Sql("DrugKind=") + Sql::text(text));
     if (usage != Usage::All)
         addCondition(clause, usage == Usage::Disabled ? Sql("DisUse=1") : Sql("DisUse=0"));
     if (const QString text = passNo.trimmed(); !text.isEmpty())
-        addCondition(clause, Sql("PassNo like") + Sql::likeStart(text));
+        addCondition(clause, Sql("PassNo like") + Sql::likeTypedStart(text));
     if (const QString text = zone.trimmed(); !text.isEmpty())
         addCondition(clause, Sql("QuYu=") + Sql::text(text));
     if (special != SpecialPrice::Any)
@@ -76,7 +76,7 @@ Sql DrugDictionary::everyDrugStatement()
 
 Sql DrugDictionary::numberStatement(DrugApproval approval, const QString &text)
 {
-    return searchHead(approval, "Select * from Druginfo Where  ") + "DrugNo like " + Sql::likeStart(text.trimmed()) + "Order by DrugNo";
+    return searchHead(approval, "Select * from Druginfo Where  ") + "DrugNo like " + Sql::likeTypedStart(text.trimmed()) + "Order by DrugNo";
 }
 
 Sql DrugDictionary::barCodeStatement(DrugApproval approval, const QString &text)
@@ -87,7 +87,7 @@ Sql DrugDictionary::barCodeStatement(DrugApproval approval, const QString &text)
 
 Sql DrugDictionary::nameStatement(DrugApproval approval, const QString &text)
 {
-    return searchHead(approval, "Select * from DrugInfo Where  ") + "DrugName like " + Sql::likeStart(text.trimmed()) + "Order by DrugName";
+    return searchHead(approval, "Select * from DrugInfo Where  ") + "DrugName like " + Sql::likeTypedStart(text.trimmed()) + "Order by DrugName";
 }
 
 Sql DrugDictionary::pinyinStatement(DrugApproval approval, const QString &likePrefix, const QString &text)

@@ -37,7 +37,7 @@ Sql DrugPartUnits::searchStatement(Search search, const QString &typed)
     case Search::Name:
         break;
     }
-    return head + "DrugName like " + Sql::likeStart(text);
+    return head + "DrugName like " + Sql::likeTypedStart(text);
 }
 
 Sql DrugPartUnits::unitsStatement()

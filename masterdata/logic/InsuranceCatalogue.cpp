@@ -4,8 +4,8 @@ namespace qwn {
 
 Sql InsuranceCatalogue::byName(const QString &typed)
 {
-    return Sql("select ypdm,zwm,ypcd,zffl  from sys_yb_ypml where zwm like ") + Sql::likeContains(typed) + " or ypcd like "
-           + Sql::likeContains(typed);
+    return Sql("select ypdm,zwm,ypcd,zffl  from sys_yb_ypml where zwm like ") + Sql::likeTypedContains(typed) + " or ypcd like "
+           + Sql::likeTypedContains(typed);
 }
 
 Sql InsuranceCatalogue::byPinyin(const QString &typed)

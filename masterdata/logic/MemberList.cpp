@@ -47,13 +47,13 @@ Sql MemberList::searchStatement(MemberSearch search, const QString &likePrefix, 
     case MemberSearch::PinyinCode:
         return matching("Upper(PY_Code)", Sql::likeTypedStart(text.toUpper(), likePrefix.trimmed()), "Name");
     case MemberSearch::CardNumber:
-        return matching("InsureID", Sql::likeStart(text), "InsureID");
+        return matching("InsureID", Sql::likeTypedStart(text), "InsureID");
     case MemberSearch::Number:
-        return matching("CarID", Sql::likeStart(text), "CarID");
+        return matching("CarID", Sql::likeTypedStart(text), "CarID");
     case MemberSearch::Name:
         break;
     }
-    return matching("Name", Sql::likeStart(text), "Name");
+    return matching("Name", Sql::likeTypedStart(text), "Name");
 }
 
 bool MemberList::search(MemberSearch search, const QString &likePrefix, const QString &typed)

@@ -26,9 +26,9 @@ public:
     // The search type's caption ("会员卡号", "拼音编码", "编号", "名称") and the one after it.
     static QString caption(MemberSearch search);
     static MemberSearch next(MemberSearch search);
-    // The prefix search of a type; an empty text (after trimming) gives no statement. Only the
-    // pinyin code is matched in capitals, as typed ("%" and "_" the characters) and after the
-    // workstation's like prefix.
+    // The prefix search of a type; an empty text (after trimming) gives no statement. Each matches
+    // as typed ("%" and "_" the characters); only the pinyin code is matched in capitals and after
+    // the workstation's like prefix.
     static Sql searchStatement(MemberSearch search, const QString &likePrefix, const QString &typed);
 
     // Runs the search and returns true, or returns false without touching the list.

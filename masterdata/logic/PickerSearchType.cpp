@@ -53,9 +53,9 @@ Sql pickerSearchCondition(int type, const QString &text, const QString &likePref
     case SearchBarCode:
         return Sql("Item_Code=") + Sql::text(text);
     case SearchDrugNo:
-        return Sql("DrugNo like ") + Sql::likeStart(text);
+        return Sql("DrugNo like ") + Sql::likeTypedStart(text);
     case SearchDrugName:
-        return Sql("DrugName like ") + Sql::likeStart(text);
+        return Sql("DrugName like ") + Sql::likeTypedStart(text);
     default:
         return Sql("Upper(PY_Code) like ") + Sql::likeTypedStart(text.trimmed().toUpper(), likePrefix.trimmed());
     }

@@ -25,9 +25,9 @@ int storedPickerSearchType();
 void storePickerSearchType(int type);
 
 // The condition of a type on a source with PY_Code, Item_Code, DrugNo and DrugName. Every typed
-// text (and the workstation's pinyin prefix) is a quoted value, never SQL of its own; a pinyin
-// code is trimmed and upper-cased, follows the trimmed prefix and matches as typed (a "%" or "_"
-// in it is the character).
+// text (and the workstation's pinyin prefix) is a quoted value, never SQL of its own, and matches
+// as typed (a "%" or "_" in it is the character); a pinyin code is trimmed and upper-cased and
+// follows the trimmed prefix.
 Sql pickerSearchCondition(int type, const QString &text, const QString &likePrefix);
 
 } // namespace qwn

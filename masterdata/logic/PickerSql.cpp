@@ -45,7 +45,7 @@ Sql finderSearch(int type, const Sql &condition, const QString &warehouse)
 
 Sql finderByName(const QString &name)
 {
-    return Sql("Select * from viewStock Where InStockTotal>0 and IsChecked='1' and DrugName like ") + Sql::likeStart(name) + kOrderFinder;
+    return Sql("Select * from viewStock Where InStockTotal>0 and IsChecked='1' and DrugName like ") + Sql::likeTypedStart(name) + kOrderFinder;
 }
 
 Sql finderFirstList(bool editLine, double pickAmount, int pickStockId)

@@ -91,9 +91,9 @@ Sql statisticsSql(PurchaseBillSource source, const PurchaseStatisticsFilter &f)
     sql += Sql("  where InStockTime>=") + Sql::day(f.start) + " and InStockTime<=" + Sql::day(f.end);
     sql += Sql(" and Upper(PY_Code) like ") + Sql::likeTypedStart(f.pinyin.trimmed().toUpper(), f.likePrefix.trimmed());
     if (!f.drugName.trimmed().isEmpty())
-        sql += Sql(" and DrugName like ") + Sql::likeStart(f.drugName.trimmed());
+        sql += Sql(" and DrugName like ") + Sql::likeTypedStart(f.drugName.trimmed());
     if (!f.drugNo.trimmed().isEmpty())
-        sql += Sql(" and DrugNo like ") + Sql::likeStart(f.drugNo.trimmed());
+        sql += Sql(" and DrugNo like ") + Sql::likeTypedStart(f.drugNo.trimmed());
     const QString supplier = f.supplier.trimmed();
     if (!supplier.isEmpty() && supplier != kAll)
         sql += Sql(" and Name=") + Sql::text(supplier);

@@ -83,9 +83,9 @@ Sql list(const PurchaseRecordFilter &f)
     sql += Sql("  where InStockTime>=") + Sql::day(f.start) + " and InStockTime<=" + Sql::day(f.end);
     sql += Sql(" and Upper(PY_Code) like ") + Sql::likeTypedStart(f.pinyin.trimmed().toUpper(), f.likePrefix.trimmed());
     if (!f.drugName.trimmed().isEmpty())
-        sql += Sql(" and DrugName like ") + Sql::likeStart(f.drugName.trimmed());
+        sql += Sql(" and DrugName like ") + Sql::likeTypedStart(f.drugName.trimmed());
     if (!f.drugNo.trimmed().isEmpty())
-        sql += Sql(" and DrugNo like ") + Sql::likeStart(f.drugNo.trimmed());
+        sql += Sql(" and DrugNo like ") + Sql::likeTypedStart(f.drugNo.trimmed());
     if (!f.supplier.trimmed().isEmpty())
         sql += Sql(" and Name=") + Sql::trimmedText(f.supplier);
     if (f.drugType != kAll)

@@ -15,7 +15,7 @@ public:
     {
         const QString text = value.trimmed();
         if (!text.isEmpty())
-            add(column + " like " + Sql::likeStart(text));
+            add(column + " like " + Sql::likeTypedStart(text));
     }
     void addBox(const Sql &column, const QString &value)
     {

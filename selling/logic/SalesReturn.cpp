@@ -109,9 +109,9 @@ Sql SalesReturn::searchStatement(SaleSearch type, const QString &typed, const QD
     case SaleSearch::BarCode:
         return sql + " and Item_Code=" + Sql::text(t) + " and (Rt is Null or Rt=0)";
     case SaleSearch::DrugNo:
-        return sql + " and DrugNo like " + Sql::likeStart(t) + " and (Rt is Null or Rt=0)";
+        return sql + " and DrugNo like " + Sql::likeTypedStart(t) + " and (Rt is Null or Rt=0)";
     case SaleSearch::DrugName:
-        return sql + " and Upper(DrugName) like " + Sql::likeStart(t) + " and (Rt is Null or Rt=0)";
+        return sql + " and Upper(DrugName) like " + Sql::likeTypedStart(t) + " and (Rt is Null or Rt=0)";
     case SaleSearch::BillNo:
         // Bill numbers compare without regard to case, so the index by bill number serves both.
         return sql + " and (Sale_ID=" + Sql::text(t.toUpper()) + " or Sale_ID=" + Sql::text(QStringLiteral("LS") + t.toUpper())
@@ -154,11 +154,11 @@ Sql SalesReturn::recordQuerySql(const ReturnRecordQuery &q)
     if (chosen(q.operatorName))
         sql += Sql(" and UserName=") + Sql::trimmedText(q.operatorName);
     if (!q.reason.trimmed().isEmpty())
-        sql += Sql(" and RTCase like") + Sql::likeStart(q.reason.trimmed());
+        sql += Sql(" and RTCase like") + Sql::likeTypedStart(q.reason.trimmed());
     if (!q.customer.trimmed().isEmpty())
         sql += Sql(" and CustomerName=") + Sql::trimmedText(q.customer);
     if (!q.drugName.trimmed().isEmpty())
-        sql += Sql(" and DrugName like ") + Sql::likeStart(q.drugName.trimmed());
+        sql += Sql(" and DrugName like ") + Sql::likeTypedStart(q.drugName.trimmed());
     return sql + " order by RTDate";
 }
 

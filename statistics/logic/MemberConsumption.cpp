@@ -24,9 +24,9 @@ Sql MemberConsumption::searchStatement(int type, const QString &typed, const QSt
         return {};
     switch (type) {
     case ByCard:
-        return Sql("Select * from Customer  Where InsureID like ") + Sql::likeStart(text);
+        return Sql("Select * from Customer  Where InsureID like ") + Sql::likeTypedStart(text);
     case ByName:
-        return Sql("Select * from Customer  Where Name like ") + Sql::likeStart(text);
+        return Sql("Select * from Customer  Where Name like ") + Sql::likeTypedStart(text);
     default:
         return Sql("Select * from Customer  Where Upper(PY_Code) like ") + Sql::likeTypedStart(text, likePrefix.trimmed()) + " Order by PY_Code";
     }

@@ -23,9 +23,9 @@ Sql MemberReceipts::searchStatement(int searchType, const QString &text, const Q
     const QString typed = text.trimmed();
     switch (searchType) {
     case 1:
-        return Sql("Select * from Customer  Where InsureID like ") + Sql::likeStart(typed);
+        return Sql("Select * from Customer  Where InsureID like ") + Sql::likeTypedStart(typed);
     case 2:
-        return Sql("Select * from Customer  Where Name like ") + Sql::likeStart(typed);
+        return Sql("Select * from Customer  Where Name like ") + Sql::likeTypedStart(typed);
     default:
         return Sql("Select * from Customer  Where Upper(PY_Code) like ") + Sql::likeTypedStart(typed.toUpper(), likePrefix.trimmed())
             + " Order by PY_Code";

@@ -15,7 +15,7 @@ Sql PrescriptionStatistics::listStatement(bool byDate, const QDate &first, const
         sql += Sql(" and SaleTime>=") + Sql::day(first) + " and saletime<" + Sql::day(last.addDays(1));
     const QString number = numberPrefix.trimmed();
     if (!number.isEmpty())
-        sql += Sql(" and cf_id like ") + Sql::likeStart(number);
+        sql += Sql(" and cf_id like ") + Sql::likeTypedStart(number);
     return sql;
 }
 

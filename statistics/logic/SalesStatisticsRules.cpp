@@ -194,7 +194,7 @@ Sql SalesStatisticsRules::startsWith(const Sql &column, const QString &text, con
     const QString value = text.trimmed();
     if (value.isEmpty() || value == kAll)
         return {};
-    return alias + column + " like " + Sql::likeStart(value);
+    return alias + column + " like " + Sql::likeTypedStart(value);
 }
 
 Sql SalesStatisticsRules::equalsCondition(const Sql &column, const QString &text, const Sql &alias)

@@ -210,7 +210,7 @@ Sql SalesSummaryQuery::baseTableStatement(const SalesSummaryInput &input, Qt::So
     if (input.nameKind == SalesSummaryInput::NameKind::Supplier)
         sql += " and Supplyer_ID=" + Sql::text(input.supplierId);
     else
-        sql += " and Manufacturer like " + Sql::likeContains(input.name.trimmed());
+        sql += " and Manufacturer like " + Sql::likeTypedContains(input.name.trimmed());
     sql += Rules::writeOffCondition(input.writeOff, Rules::FormA) + Rules::hiddenInvoiceCondition(input.userInvoiceNo);
     if (input.inPriceAboveZero)
         sql += " and InPrice>0";

@@ -44,7 +44,7 @@ Sql nameCondition(const StockFilter &filter)
     if (name.isEmpty())
         return {};
     if (filter.nameKind == StockFilter::NameKind::Maker)
-        return "Manufacturer like " + Sql::likeContains(name);
+        return "Manufacturer like " + Sql::likeTypedContains(name);
     return "Supplyer_ID=" + Sql::text(filter.supplierId);
 }
 

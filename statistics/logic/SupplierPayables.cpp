@@ -64,7 +64,7 @@ Sql SupplierPayables::supplierListStatement(int searchType, const QString &text,
         return sql;
     if (searchType == 0)
         return sql + " Where Upper(PY_Code) like " + Sql::likeTypedStart(typed, likePrefix.trimmed());
-    return sql + " Where Name like " + Sql::likeContains(typed);
+    return sql + " Where Name like " + Sql::likeTypedContains(typed);
 }
 
 QString SupplierPayables::post(const PayableEntry &entry)
@@ -107,7 +107,7 @@ Sql SupplierPayables::ledgerStatement(const PayableLedgerFilter &filter)
         conditions.add(Sql("PayTime>=") + Sql::day(filter.from) + " And PayTime<=" + Sql::day(filter.to));
     const QString supplier = filter.supplier.trimmed();
     if (!supplier.isEmpty())
-        conditions.add(Sql("Name like ") + Sql::likeContains(supplier));
+        conditions.add(Sql("Name like ") + Sql::likeTypedContains(supplier));
     conditions.add(choiceCondition("PayMan", filter.payMan));
     conditions.add(choiceCondition("OpMan", filter.opMan));
     if (filter.payType.trimmed() == QStringLiteral("采购退补"))

@@ -35,6 +35,14 @@ QString Field::asString() const
     return FieldValue::toText(m_dataSet->currentValue(m_index), kind());
 }
 
+QString Field::asBoxText(int decimals) const
+{
+    const QVariant stored = value();
+    if (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::Float)
+        return plainNumberText(stored.toDouble(), decimals);
+    return asString();
+}
+
 qint64 Field::asInteger() const
 {
     return named([&] { return FieldValue::toInteger(m_dataSet->currentValue(m_index)); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/FieldValue.h"
+#include "data/NumberText.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,6 +27,9 @@ public:
     QVariant value() const;
     bool isNull() const { return value().isNull(); }
     QString asString() const;
+    // The text a box shows for the field: a stored number as plainNumberText writes it to at most
+    // `decimals` places (data/NumberText.h), anything else as asString.
+    QString asBoxText(int decimals = kFinestBoxDecimals) const;
     qint64 asInteger() const;
     double asFloat() const;
     QDateTime asDateTime() const;

@@ -52,7 +52,72 @@ bool hasNumberShape(QStringView text)
     return pos == text.size();
 }
 
+// The 15 significant digits of a finite value other than zero, correctly rounded, and the power of
+// ten of the first: 1234.5 gives "123450000000000" and 3.
+QByteArray significantDigits(double value, int *exponent)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
+                                      kSignificantDigits - 1);
+    *result.ptr = '\0'; // to_chars does not end the text
+    const char *end = result.ptr;
+    const char *e = buffer;
+    while (e < end && *e != 'e')
+        ++e;
+    *exponent = std::atoi(e + 1);
+    QByteArray digits;
+    for (const char *p = buffer; p < e; ++p) {
+        if (*p != '.')
+            digits.append(*p);
+    }
+    return digits;
+}
+
 } // namespace
+
+QString plainNumberText(double value, int decimals)
+{
+    if (!std::isfinite(value) || value == 0)
+        return generalNumberText(value);
+    int exponent = 0;
+    QByteArray digits = significantDigits(value, &exponent);
+    // The digits kept reach `decimals` places after the point; the first one dropped rounds them.
+    int integerDigits = exponent + 1;
+    const qsizetype kept = integerDigits + qMax(0, decimals);
+    if (kept < 0)
+        return QStringLiteral("0");
+    if (kept < digits.size()) {
+        const bool up = digits.at(kept) >= '5';
+        digits.truncate(kept);
+        if (up) {
+            qsizetype at = digits.size() - 1;
+            while (at >= 0 && digits.at(at) == '9')
+                digits[at--] = '0';
+            if (at >= 0) {
+                digits[at] = char(digits.at(at) + 1);
+            } else {
+                digits.prepend('1');
+                ++integerDigits;
+            }
+        }
+    }
+    while (!digits.isEmpty() && digits.size() > integerDigits && digits.endsWith('0'))
+        digits.chop(1);
+    if (digits.count('0') == digits.size())
+        return QStringLiteral("0"); // also what rounds to zero, whatever its sign
+
+    QByteArray text;
+    if (value < 0)
+        text.append('-');
+    if (integerDigits <= 0) {
+        text.append("0.").append(QByteArray(-integerDigits, '0')).append(digits);
+    } else if (digits.size() <= integerDigits) {
+        text.append(digits).append(QByteArray(integerDigits - digits.size(), '0'));
+    } else {
+        text.append(digits.left(integerDigits)).append('.').append(digits.mid(integerDigits));
+    }
+    return QString::fromLatin1(text);
+}
 
 QString generalNumberText(double value)
 {
@@ -63,21 +128,8 @@ QString generalNumberText(double value)
     if (value == 0)
         return QStringLiteral("0"); // also -0
 
-    // d.dddddddddddddde±x, correctly rounded to 15 significant digits.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
-                                      kSignificantDigits - 1);
-    *result.ptr = '\0'; // to_chars does not end the text
-    const char *end = result.ptr;
-    const char *e = buffer;
-    while (e < end && *e != 'e')
-        ++e;
-    const int exponent = std::atoi(e + 1);
-    QByteArray digits;
-    for (const char *p = buffer; p < e; ++p) {
-        if (*p != '.')
-            digits.append(*p);
-    }
+    int exponent = 0;
+    QByteArray digits = significantDigits(value, &exponent);
     while (digits.size() > 1 && digits.endsWith('0'))
         digits.chop(1);
 

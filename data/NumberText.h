@@ -10,6 +10,17 @@ namespace qwn {
 // ("1E20", "1.5E-7").
 QString generalNumberText(double value);
 
+// The finest place a box shows a stored figure that is no amount of money (a price, a quantity, a
+// rate): a unit price is kept to eight decimals, and what lies below is a rest of binary arithmetic.
+constexpr int kFinestBoxDecimals = 8;
+
+// The text a box shows for a stored number, which readPlainNumberText reads back: generalNumberText's
+// 15 significant digits rounded half away from zero to at most `decimals` places and written as a
+// plain decimal without trailing zeros, never in the exponent form and never as "-0"
+// (-3.552713678800501e-15 gives "0", 1E-5 "0.00001", 1E20 "100000000000000000000"). A money box
+// passes 2. Infinity and NaN keep generalNumberText's words, which no box reads.
+QString plainNumberText(double value, int decimals = kFinestBoxDecimals);
+
 // Reads a number typed into a box, the one rule for every number box: blanks around it are
 // ignored; then an optional sign, digits with at most one decimal point (".5" and "5." count),
 // and an optional exponent ("1e3", "2.5E-2"). Thousands separators, letters, "inf", "nan",

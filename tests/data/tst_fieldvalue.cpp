@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace qwn;
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void readNumberText();
     void readPlainNumberText_data();
     void readPlainNumberText();
+    void plainNumberText_data();
+    void plainNumberText();
     void reading_data();
     void reading();
     void dates_data();
@@ -156,6 +159,53 @@ void TestFieldValue::readPlainNumberText()
     double read = -99;
     QCOMPARE(qwn::readPlainNumberText(typed, &read, qwn::NumberSign(sign)), accepted);
     QCOMPARE(read, accepted ? value : -99.0);
+}
+
+void TestFieldValue::plainNumberText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    const int money = 2;
+    const int fine = qwn::kFinestBoxDecimals;
+    QTest::newRow("a member's rest of three sales") << 10.1 + 20.2 - 30.3 << money << QStringLiteral("0");
+    QTest::newRow("a negative rest") << -3.552713678800501e-15 << money << QStringLiteral("0");
+    QTest::newRow("a stock rest") << 7.105427357601e-15 << fine << QStringLiteral("0");
+    QTest::newRow("negative zero") << -0.0 << money << QStringLiteral("0");
+    QTest::newRow("below 0.0001, finely") << 0.00001 << fine << QStringLiteral("0.00001");
+    QTest::newRow("negative below 0.0001") << -0.000015 << fine << QStringLiteral("-0.000015");
+    QTest::newRow("below 0.0001, to the cent") << 0.00001 << money << QStringLiteral("0");
+    QTest::newRow("half a cent rounds up") << 0.005 << money << QStringLiteral("0.01");
+    QTest::newRow("a negative half cent rounds away") << -1.125 << money << QStringLiteral("-1.13");
+    QTest::newRow("the half the user sees") << 7.925 << money << QStringLiteral("7.93");
+    QTest::newRow("carried into a new digit") << 999.999 << money << QStringLiteral("1000");
+    QTest::newRow("an amount keeps its cents") << 1234567.5 << money << QStringLiteral("1234567.5");
+    QTest::newRow("a price keeps its mills") << 12.345 << fine << QStringLiteral("12.345");
+    QTest::newRow("a price to the cent") << 12.345 << money << QStringLiteral("12.35");
+    QTest::newRow("a third, finely") << 1.0 / 3 << fine << QStringLiteral("0.33333333");
+    QTest::newRow("whole") << 100.0 << money << QStringLiteral("100");
+    QTest::newRow("sum with noise") << 0.1 + 0.2 << fine << QStringLiteral("0.3");
+    QTest::newRow("15 integer digits") << 999999999999999.0 << money << QStringLiteral("999999999999999");
+    QTest::newRow("1E15") << 1e15 << money << QStringLiteral("1000000000000000");
+    QTest::newRow("-1E15") << -1e15 << fine << QStringLiteral("-1000000000000000");
+    QTest::newRow("1E20") << 1e20 << money << QStringLiteral("100000000000000000000");
+    QTest::newRow("large with digits") << 123456789012345678.0 << money << QStringLiteral("123456789012346000");
+    QTest::newRow("whole decimals only") << 2.5 << 0 << QStringLiteral("3");
+}
+
+// A box shows a stored number as a plain decimal and reads back the value it shows: the text the
+// box's rule takes, and the same text again when shown once more.
+void TestFieldValue::plainNumberText()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    const QString shown = qwn::plainNumberText(value, decimals);
+    QCOMPARE(shown, text);
+    double read = 0;
+    QVERIFY(qwn::readPlainNumberText(shown, &read, qwn::NumberSign::Any));
+    QCOMPARE(qwn::plainNumberText(read, decimals), shown);
+    QVERIFY(std::abs(read - value) <= std::max(0.5 * std::pow(10.0, -decimals), std::abs(value) * 1e-14));
 }
 
 void TestFieldValue::reading_data()

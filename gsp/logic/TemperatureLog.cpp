@@ -15,7 +15,7 @@ QString cell(const ResultSet &rows, const char *column)
     return rows.value(0, QString::fromLatin1(column)).toString().trimmed();
 }
 
-// A stored reading as its box shows it: the general number form, so 25 reads "25" and not "25.0".
+// A stored reading as its box shows it: a plain decimal, so 25 reads "25" and not "25.0".
 QString readingCell(const ResultSet &rows, const char *column)
 {
     const QVariant value = rows.value(0, QString::fromLatin1(column));
@@ -23,7 +23,7 @@ QString readingCell(const ResultSet &rows, const char *column)
         return QString();
     bool isNumber = false;
     const double number = value.toDouble(&isNumber);
-    return isNumber ? generalNumberText(number) : value.toString().trimmed();
+    return isNumber ? plainNumberText(number) : value.toString().trimmed();
 }
 
 } // namespace

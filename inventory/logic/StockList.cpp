@@ -229,6 +229,11 @@ std::optional<QString> countRefusal(const QString &typed, double *counted)
     return std::nullopt;
 }
 
+double countDifference(const SingleItemCount &count)
+{
+    return plainNumberText(count.counted) == plainNumberText(count.shown) ? 0.0 : count.counted - count.shown;
+}
+
 bool postSingleItemCount(SocketConnection &connection, const SingleItemCount &count, QString *billNumber)
 {
     if (billNumber)
@@ -239,8 +244,8 @@ bool postSingleItemCount(SocketConnection &connection, const SingleItemCount &co
     // A sale since the list was shown would be overwritten by the count.
     if (!stockUnchanged(connection, count.stockId, count.shown))
         return false;
-    const double difference = count.counted - count.shown;
-    if (generalNumberText(count.counted) != generalNumberText(count.shown)) {
+    const double difference = countDifference(count);
+    if (difference != 0) {
         const QString number = allocateBillNumber(connection, QStringLiteral("PD"), count.userId.trimmed());
         const Sql type = Sql::text(difference >= 0 ? QStringLiteral("1") : QStringLiteral("-1"));
         connection.execute(kProvider, Sql("insert into StockLoseOver (BillNo,Type_Flag,Stock_ID,Amount) Values (") + Sql::text(number) + Sql(",")

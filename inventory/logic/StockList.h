@@ -105,6 +105,10 @@ QString stockChangedText(); // "当前显示的库存量发生变化（可能在
 // Refuses a typed count that is no number or below zero, with the message to show.
 std::optional<QString> countRefusal(const QString &typed, double *counted);
 
+// What the count changes: the counted quantity less the shown one, or 0 when the count is the figure
+// the prompt showed (plainNumberText), so a stored rest below its places is no difference.
+double countDifference(const SingleItemCount &count);
+
 // Posts the count in one transaction: the stored quantity is read again first and, when it is no
 // longer the shown one, nothing is written and false returned (show stockChangedText()). An equal
 // count only marks the batch; a different one writes the "PD" bill (number allocated there, line

@@ -37,7 +37,7 @@ QString textOf(ClientDataSet &list, const char *field, const QString &whenEmpty 
     const QString name = QString::fromLatin1(field);
     if (list.fieldIndex(name) < 0)
         return whenEmpty;
-    const QString text = list.fieldByName(name).asString().trimmed();
+    const QString text = list.fieldByName(name).asBoxText().trimmed();
     return text.isEmpty() ? whenEmpty : text;
 }
 

@@ -729,20 +729,20 @@ void TfrmChangePrice::countCurrent()
         MessageService::notice(stockChangedText(), this);
         return;
     }
-    const QString typed = askCount(generalNumberText(count.shown));
+    const QString typed = askCount(plainNumberText(count.shown));
     if (typed.isEmpty())
         return;
     if (const auto refusal = countRefusal(typed, &count.counted)) {
         MessageService::notice(*refusal, this);
         return;
     }
-    const double d = count.counted - count.shown;
+    const double d = countDifference(count);
     if (d > 0
-        && !MessageService::question(QStringLiteral("盘盈数量为：") + generalNumberText(d) + QStringLiteral(",确定报溢？"),
+        && !MessageService::question(QStringLiteral("盘盈数量为：") + plainNumberText(d) + QStringLiteral(",确定报溢？"),
                                      QStringLiteral("盘盈"), this))
         return;
     if (d < 0
-        && !MessageService::question(QStringLiteral("盘亏数量为：") + generalNumberText(-d) + QStringLiteral(",确定报损？"),
+        && !MessageService::question(QStringLiteral("盘亏数量为：") + plainNumberText(-d) + QStringLiteral(",确定报损？"),
                                      QStringLiteral("盘亏"), this))
         return;
     bool posted = false;

@@ -120,7 +120,7 @@ DrugRecord DrugRecord::fromCurrentRow(ClientDataSet &list)
             value = isLicenceNumber(name) ? field.asString() : field.asString().trimmed();
             break;
         case K::Number:
-            value = field.asString().trimmed();
+            value = field.asBoxText().trimmed();
             if (value.isEmpty())
                 value = name == QLatin1String("zfbl") ? QStringLiteral("1") : (isPrice(name) ? QStringLiteral("0") : value);
             break;

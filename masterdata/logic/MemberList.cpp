@@ -78,8 +78,12 @@ void MemberList::showAllByKey()
 MemberRecord MemberList::currentRecord()
 {
     MemberRecord record;
-    for (const MemberRecord::Column &column : MemberRecord::columns())
-        record.setText(column.name, m_list.fieldByName(QLatin1String(column.name)).asString().trimmed());
+    for (const MemberRecord::Column &column : MemberRecord::columns()) {
+        const Field field = m_list.fieldByName(QLatin1String(column.name));
+        // The balances are money, shown to the cent; the rate as finely as any figure.
+        const bool money = column.kind == MemberRecord::Kind::Number && qstrcmp(column.name, "DisCount") != 0;
+        record.setText(column.name, field.asBoxText(money ? 2 : kFinestBoxDecimals).trimmed());
+    }
     if (record.text("Useable") != QLatin1String("1"))
         record.setText("Useable", QStringLiteral("0"));
     return record;

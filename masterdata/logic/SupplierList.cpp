@@ -51,8 +51,11 @@ SupplierRecord SupplierList::currentRecord()
         const Field field = m_list.fieldByName(QLatin1String(column.name));
         switch (column.kind) {
         case SupplierRecord::Kind::Text:
-        case SupplierRecord::Kind::Balance:
             record.setText(column.name, field.asString());
+            break;
+        case SupplierRecord::Kind::Balance:
+            // A payable carries the four decimals of the stock-in amounts it adds up: not rounded.
+            record.setText(column.name, field.asBoxText());
             break;
         case SupplierRecord::Kind::Date:
             record.setDate(column.name, field.isNull() ? kDateOrigin : field.asDateTime().date());
@@ -71,7 +74,7 @@ StoredSupplier SupplierList::currentStored()
     stored.id = currentKey();
     stored.name = m_list.fieldByName(QStringLiteral("Name")).asString();
     stored.address = m_list.fieldByName(QStringLiteral("Address")).asString();
-    stored.payText = m_list.fieldByName(QStringLiteral("Pay")).asString();
+    stored.payText = m_list.fieldByName(QStringLiteral("Pay")).asBoxText();
     return stored;
 }
 

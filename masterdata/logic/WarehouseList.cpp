@@ -121,7 +121,7 @@ bool WarehouseList::hasRows() const
 WarehouseEntry WarehouseList::currentEntry() const
 {
     const auto text = [this](const char *field) {
-        return m_list.fieldByName(QString::fromLatin1(field)).asString().trimmed();
+        return m_list.fieldByName(QString::fromLatin1(field)).asBoxText().trimmed();
     };
     return {text("Name"),        text("CType"),        text("LowTemperature"), text("HighTemperature"),
             text("LowHumidity"), text("HighHumidity"), text("Remark")};

@@ -33,7 +33,7 @@ QList<GridColumn> columns(std::initializer_list<std::pair<const char *, const ch
 
 QString asText(ClientDataSet *data, const char *field)
 {
-    return data->fieldIndex(QLatin1String(field)) >= 0 ? data->fieldByName(QLatin1String(field)).asString() : QString();
+    return data->fieldIndex(QLatin1String(field)) >= 0 ? data->fieldByName(QLatin1String(field)).asBoxText() : QString();
 }
 
 } // namespace

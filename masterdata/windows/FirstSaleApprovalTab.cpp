@@ -176,7 +176,7 @@ void FirstSaleApprovalTab::LoadDrugIntoApproval()
     }
     m_code->setText(m_waiting->fieldByName(QStringLiteral("PY_Code")).asString());
     for (int k = 0; k < kDrugFields; ++k)
-        m_fields.at(k)->setText(m_waiting->fieldByName(QLatin1String(kDrugColumns[k])).asString());
+        m_fields.at(k)->setText(m_waiting->fieldByName(QLatin1String(kDrugColumns[k])).asBoxText());
     bool ok = false;
     const qint64 id = m_waiting->fieldByName(QStringLiteral("Drug_ID")).asString().trimmed().toLongLong(&ok);
     m_drugId = ok ? std::optional<qint64>(id) : std::nullopt;
@@ -191,7 +191,7 @@ void FirstSaleApprovalTab::loadRecord()
     m_code->setText(code);
     const QStringList &names = ApprovalTexts::columns();
     for (int k = 0; k < names.size(); ++k)
-        m_fields.at(k)->setText(m_records->fieldByName(names.at(k)).asString().trimmed());
+        m_fields.at(k)->setText(m_records->fieldByName(names.at(k)).asBoxText().trimmed());
     m_approver->setCurrentIndex(m_approver->findText(m_records->fieldByName(QStringLiteral("Oper_ID")).asString().trimmed()));
     enableRecordButtons(true);
 }

@@ -287,8 +287,8 @@ void TfrmfindDrug::openFirstList()
     const FinderRequest request = m_request.value_or(FinderRequest());
     openResult(PickerSql::finderFirstList(request.editLine, request.amount, request.stockId));
     if (request.editLine && request.amount > 0) {
-        m_edtAmount->setText(generalNumberText(request.amount));
-        m_edtOutPrice->setText(generalNumberText(request.price));
+        m_edtAmount->setText(plainNumberText(request.amount));
+        m_edtOutPrice->setText(plainNumberText(request.price));
     } else {
         m_edtAmount->setText(QStringLiteral("1"));
     }
@@ -326,7 +326,7 @@ QString TfrmfindDrug::priceOfCurrentRow(const QString &emptyText) const
         return emptyText;
     bool number = false;
     const double price = value.toDouble(&number);
-    return number ? generalNumberText(price) : QStringLiteral("0");
+    return number ? plainNumberText(price) : QStringLiteral("0");
 }
 
 void TfrmfindDrug::priceKindChosen()

@@ -14,7 +14,7 @@ QString figure(const ResultSet &result, int column = 0)
 {
     if (result.rowCount() == 0 || result.value(0, column).isNull())
         return QString();
-    return generalNumberText(result.value(0, column).toDouble());
+    return plainNumberText(result.value(0, column).toDouble());
 }
 
 } // namespace

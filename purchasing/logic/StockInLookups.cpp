@@ -2,6 +2,7 @@
 
 #include "common/LookupLists.h"
 #include "common/ResultValues.h"
+#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "purchasing/StockInLineMath.h"
 #include "purchasing/SavedBills.h"
@@ -55,7 +56,11 @@ QString StockInLookups::stockFigure(int drugId)
     const ResultSet rows
         = m_connection.query(kQuery, Sql("Select sum(InsTockTotal) as aaa from stock where Drug_ID=") + Sql::key(drugId) + " and Instocktotal>0");
     const QVariant value = rows.rowCount() > 0 ? rows.value(0, 0) : QVariant();
-    return value.isNull() || value.toString().trimmed().isEmpty() ? QStringLiteral("0") : value.toString().trimmed();
+    if (value.isNull() || value.toString().trimmed().isEmpty())
+        return QStringLiteral("0");
+    bool number = false;
+    const double sum = value.toDouble(&number);
+    return number ? plainNumberText(sum) : value.toString().trimmed();
 }
 
 int StockInLookups::drugWhere(const Sql &condition)

@@ -239,7 +239,7 @@ void TfrmRetail_in_Goods::confirmQuantity()
     const int drugId = int(m_list->fieldByName(QStringLiteral("Drug_ID")).asInteger());
     const double sold = m_list->fieldByName(QStringLiteral("saleAmount")).asFloat();
     const QString typed = TfrmInputDlg::ask(this, QStringLiteral("输入窗"), QStringLiteral("修改数量: "),
-                                            m_list->fieldByName(QStringLiteral("Need")).asString().trimmed());
+                                            m_list->fieldByName(QStringLiteral("Need")).asBoxText().trimmed());
     SalesDrivenPlan::Typed outcome = SalesDrivenPlan::Typed::Empty;
     if (!reportDataError(this, [&] { outcome = m_plan.confirm(drugId, typed, sold); }))
         return;

@@ -540,7 +540,7 @@ void TfrmStockNote::startCorrection()
     m_editValidTime->setDate(m_editing.validTime);
     m_editPasselNo->setText(m_editing.passelNo);
     m_editInvoiceNo->setText(m_editing.invoiceNo);
-    m_editQuantity->setText(generalNumberText(m_editing.quantity));
+    m_editQuantity->setText(plainNumberText(m_editing.quantity));
     m_editSupplier->setText(m_editing.supplierName);
     m_editSupplier->setReadOnly(!m_editing.supplierName.isEmpty());
     m_listOrPanel->setCurrentIndex(1);

@@ -280,7 +280,8 @@ void TfrmUpperLowLevel::confirmQuantity(int tab)
     if (!list->active() || list->isEmpty())
         return;
     const int drugId = int(list->fieldByName(QStringLiteral("Drug_ID")).asInteger());
-    const QString typed = TfrmInputDlg::ask(this, QStringLiteral("输入窗"), QStringLiteral("修改数量: "), trimmedField(list, "Need"));
+    const QString typed = TfrmInputDlg::ask(this, QStringLiteral("输入窗"), QStringLiteral("修改数量: "),
+                                            list->fieldByName(QStringLiteral("Need")).asBoxText().trimmed());
     StockLimitPlan::Typed outcome = StockLimitPlan::Typed::Empty;
     if (!reportDataError(this, [&] { outcome = m_plan.confirm(listOf(tab), drugId, typed); }))
         return;

@@ -135,7 +135,7 @@ AmountCheck SplitPackTill::checkQuantity(const PoolRow &pool, const QString &qua
     if (onBill + *amount - kAmountTolerance > pool.stockAmount) {
         if (stockShown) {
             check.message = QStringLiteral("这批药品最多只有") + generalNumberText(pool.stockAmount - onBill);
-            check.quantity = generalNumberText(pool.stockAmount - onBill);
+            check.quantity = plainNumberText(pool.stockAmount - onBill);
         } else {
             check.message = QStringLiteral("这批药品已不足销售!");
         }

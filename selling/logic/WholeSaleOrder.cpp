@@ -146,7 +146,7 @@ QString WholeSaleOrder::drugStock(int drugId)
     const ResultSet rows =
         m_connection.query(kQuery, Sql("Select sum(InsTockTotal) as aaa from stock where Drug_ID=") + Sql::key(drugId) + " and Instocktotal>0");
     const QVariant value = rows.rowCount() ? rows.value(0, 0) : QVariant();
-    return value.isNull() || value.toString().trimmed().isEmpty() ? QStringLiteral("0") : generalNumberText(value.toDouble());
+    return value.isNull() || value.toString().trimmed().isEmpty() ? QStringLiteral("0") : plainNumberText(value.toDouble());
 }
 
 bool WholeSaleOrder::batchWithNumber(const QString &number)

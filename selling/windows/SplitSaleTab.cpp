@@ -160,7 +160,7 @@ int SplitSaleTab::TakeSplitPackRow()
     EdtPartName->setText(pool->partName);
     EdtPartAmounts->setText(QStringLiteral("1"));
     checkSplitQuantity();
-    EdtPartOutPrice->setText(generalNumberText(pool->outPrice));
+    EdtPartOutPrice->setText(plainNumberText(pool->outPrice));
     EdtPartSpec->setText(pool->partSpec);
     m_devices.display(CustomerDisplay::kUnitPrice, EdtPartOutPrice->text());
     return 0;

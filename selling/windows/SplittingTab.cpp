@@ -139,16 +139,16 @@ void SplittingTab::takeSplittableBatch()
     EdtCPY_Code->setText(batch.pyCode);
     EdtCDrugAmount->setText(QStringLiteral("1"));
     EdtCPartName->setText(batch.partName);
-    EdtCPartPerPack->setText(generalNumberText(batch.partAmount));
+    EdtCPartPerPack->setText(plainNumberText(batch.partAmount));
     EdtCPartAmount->setText(QString::number(qint64(std::trunc(batch.partAmount))));
     EdtCDrugName->setText(batch.drugName);
     EdtCDrugUnit->setText(batch.drugUnit);
     EdtCPartSpec->setText(batch.partSpec);
     EdtCPartPrice->setText(money::text(batch.partInPrice));
     EdtCDrugSpec->setText(batch.drugSpec);
-    EdtCRetailMoney->setText(generalNumberText(batch.retailMoney));
+    EdtCRetailMoney->setText(plainNumberText(batch.retailMoney));
     EdtCPartUnit->setText(batch.partUnit);
-    EdtCInPrice->setText(generalNumberText(batch.inPrice));
+    EdtCInPrice->setText(plainNumberText(batch.inPrice));
     CmbCabinet->setCurrentIndex(-1);
 }
 
@@ -164,7 +164,7 @@ bool SplittingTab::checkPacks()
         return true;
     if (m_chosenBatch->inStockTotal < *packs) {
         MessageService::notice(QStringLiteral("没有这么多数量可用！"), this);
-        EdtCDrugAmount->setText(generalNumberText(m_chosenBatch->inStockTotal));
+        EdtCDrugAmount->setText(plainNumberText(m_chosenBatch->inStockTotal));
         return false;
     }
     EdtCPartAmount->setText(QString::number(qint64(*packs) * qint64(std::trunc(m_chosenBatch->partAmount))));

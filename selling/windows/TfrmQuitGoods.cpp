@@ -501,9 +501,9 @@ void TfrmQuitGoods::takeSaleLine()
     m_filling = true;
     DtpSaleTime->setDateTime(line->saleTime);
     m_filling = false;
-    EdtSaleAmount->setText(generalNumberText(line->saleAmount));
-    EdtReturnNum->setText(generalNumberText(line->saleAmount));
-    EdtOutPrice->setText(generalNumberText(line->outPrice));
+    EdtSaleAmount->setText(plainNumberText(line->saleAmount));
+    EdtReturnNum->setText(plainNumberText(line->saleAmount));
+    EdtOutPrice->setText(plainNumberText(line->outPrice));
     EdtReturnMoney->setText(rows.value(row, QStringLiteral("TotalMoney")).toString());
     EdtCabinetName->setText(rows.value(row, QStringLiteral("CabinetName")).toString().trimmed());
     edtopUserName->setText(line->cashierName);
@@ -539,7 +539,7 @@ bool TfrmQuitGoods::returnQuantityLeft()
     }
     if (*quantity > line->saleAmount) {
         MessageService::notice(QStringLiteral("退货数不能大于销售数！"), this);
-        EdtReturnNum->setText(generalNumberText(line->saleAmount));
+        EdtReturnNum->setText(plainNumberText(line->saleAmount));
         return false;
     }
     EdtReturnMoney->setText(money::text(SalesReturn::refund(line->discount, *quantity, EdtOutPrice->text().toDouble())));
@@ -619,9 +619,9 @@ void TfrmQuitGoods::takeSplitLine()
     EdtPartSpec->setText(line.partSpec);
     DtpPSaleTime->setDateTime(line.saleTime);
     reportDataError(this, [this] { DtpPReturnTime->setDateTime(serverNow(*m_context.connection)); });
-    EdtPartAmount->setText(generalNumberText(line.saleAmount));
-    EdtPReturnNum->setText(generalNumberText(line.saleAmount));
-    EdtPOutPrice->setText(generalNumberText(line.outPrice));
+    EdtPartAmount->setText(plainNumberText(line.saleAmount));
+    EdtPReturnNum->setText(plainNumberText(line.saleAmount));
+    EdtPOutPrice->setText(plainNumberText(line.outPrice));
     EdtPReturnMoney->setText(rows.value(row, QStringLiteral("Money")).toString());
     edtPDrugNo->setText(rows.value(row, QStringLiteral("DrugNo")).toString().trimmed());
     m_filling = false;

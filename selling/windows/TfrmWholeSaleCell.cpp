@@ -242,7 +242,7 @@ void TfrmWholeSaleCell::selectCell(int column, int row)
             m_historyPrice->setText(QStringLiteral("0"));
             if (customerNamed() && drugId)
                 if (const std::optional<double> price = m_order.lastPrice(drugId, m_customerId))
-                    m_historyPrice->setText(generalNumberText(*price));
+                    m_historyPrice->setText(plainNumberText(*price));
         }
     });
     updateTotals();

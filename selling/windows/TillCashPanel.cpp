@@ -73,7 +73,7 @@ TillCashPanel::TillCashPanel(TillBill &bill, TillDevices &devices, bool returnTi
     hide();
     connect(&m_bill, &TillBill::linesChanged, this, &TillCashPanel::showTotals);
     connect(&m_bill, &TillBill::customerChanged, this,
-            [this] { m_discount->setText(generalNumberText(m_bill.discountRate())); });
+            [this] { m_discount->setText(plainNumberText(m_bill.discountRate())); });
     connect(&m_bill, &TillBill::payWayChanged, this, [this] { m_payWay->setCurrentIndex(m_bill.payWayIndex()); });
 }
 

@@ -363,11 +363,11 @@ int TillItemEntry::takeStockRow()
     m_pyCode->setText(row->pyCode);
     m_drugName->setText(row->drugName);
     checkSaleAmount();
-    m_outPrice->setText(generalNumberText(row->retailMoney));
+    m_outPrice->setText(plainNumberText(row->retailMoney));
     m_drugSpec->setText(row->drugSpec);
     // A return is paid out at the ordinary price where a batch has no special one.
-    m_tradePrice->setText(generalNumberText(m_return && row->tradePrice == 0 ? row->retailMoney : row->tradePrice));
-    m_tradePrice2->setText(generalNumberText(m_return && row->tradePrice2 == 0 ? row->retailMoney : row->tradePrice2));
+    m_tradePrice->setText(plainNumberText(m_return && row->tradePrice == 0 ? row->retailMoney : row->tradePrice));
+    m_tradePrice2->setText(plainNumberText(m_return && row->tradePrice2 == 0 ? row->retailMoney : row->tradePrice2));
     m_devices.display(CustomerDisplay::kUnitPrice, m_checkTrade->isChecked() ? m_tradePrice->text() : m_outPrice->text());
     return 0;
 }
@@ -382,11 +382,11 @@ void TillItemEntry::pickBatch(const QString &code)
     if (!m_picked)
         return;
     m_amount->setText(QStringLiteral("1"));
-    m_outPrice->setText(generalNumberText(m_picked->retailMoney));
+    m_outPrice->setText(plainNumberText(m_picked->retailMoney));
     m_drugName->setText(m_picked->drugName);
     m_drugSpec->setText(m_picked->drugSpec);
-    m_tradePrice->setText(generalNumberText(m_picked->tradePrice));
-    m_tradePrice2->setText(generalNumberText(m_picked->tradePrice2));
+    m_tradePrice->setText(plainNumberText(m_picked->tradePrice));
+    m_tradePrice2->setText(plainNumberText(m_picked->tradePrice2));
     m_amount->setFocus();
     m_amount->selectAll();
 }
@@ -552,7 +552,7 @@ void TillItemEntry::resetEntryBoxes(bool keepDiscount)
     m_amount->setText(QStringLiteral("1"));
     m_outPrice->setText(QStringLiteral("0"));
     if (!keepDiscount)
-        m_zk->setText(generalNumberText(m_bill.discountRate()));
+        m_zk->setText(plainNumberText(m_bill.discountRate()));
     m_itemNo->setFocus();
 }
 
@@ -562,7 +562,7 @@ void TillItemEntry::customerChanged()
     // member's price and rate, and so does a line added after the card.
     m_checkTrade2->setChecked(m_bill.member() && m_checkTrade2->isEnabled());
     if (m_zk->isEnabled())
-        m_zk->setText(generalNumberText(m_bill.discountRate()));
+        m_zk->setText(plainNumberText(m_bill.discountRate()));
 }
 
 void TillItemEntry::moveStockRow(int delta)

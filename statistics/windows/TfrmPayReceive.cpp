@@ -221,7 +221,7 @@ void TfrmPayReceive::takeMember()
     m_memberId = int(m_members->fieldByName(QStringLiteral("Customer_ID")).asInteger());
     m_cardNo->setText(m_members->fieldByName(QStringLiteral("InsureID")).asString().trimmed());
     m_name->setText(m_members->fieldByName(QStringLiteral("Name")).asString().trimmed());
-    m_receivable->setText(m_members->fieldByName(QStringLiteral("Receive")).asString());
+    m_receivable->setText(m_members->fieldByName(QStringLiteral("Receive")).asBoxText(2));
     m_cash->setText(kZero);
 }
 

@@ -152,41 +152,57 @@ void TestStockListWindows::pinyinSearchesOnEveryKey()
 
 void TestStockListWindows::countThroughTheWindow_data()
 {
+    QTest::addColumn<QString>("stored"); // the batch's quantity
+    QTest::addColumn<QString>("shown");  // what the prompt offers
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("stock"); // quantity|mark
+    QTest::addColumn<QString>("message"); // the first one shown
+    QTest::addColumn<QString>("stock");   // quantity|mark
     QTest::addColumn<int>("bills");
-    QTest::newRow("8 of 10, confirmed") << QStringLiteral("8") << int(MsgYes) << QStringLiteral("8|1") << 1;
-    QTest::newRow("8 of 10, declined") << QStringLiteral("8") << int(MsgNo) << QStringLiteral("10|") << 0;
-    QTest::newRow("no number") << QStringLiteral("abc") << 0 << QStringLiteral("10|") << 0;
+    const QString ten = QStringLiteral("10");
+    const QString loss = QStringLiteral("盘亏数量为：2,确定报损？");
+    QTest::newRow("8 of 10, confirmed") << ten << ten << QStringLiteral("8") << int(MsgYes) << loss << QStringLiteral("8|1") << 1;
+    QTest::newRow("8 of 10, declined") << ten << ten << QStringLiteral("8") << int(MsgNo) << loss << QStringLiteral("10|") << 0;
+    QTest::newRow("no number") << ten << ten << QStringLiteral("abc") << 0 << QStringLiteral("输入的不是数量！") << QStringLiteral("10|") << 0;
+    // What sales of tenths leave: the prompt offers 0, which is taken back as the count shown.
+    const QString rest = QStringLiteral("0.000000000000007105427357601");
+    QTest::newRow("a stored rest, taken as shown") << rest << QStringLiteral("0") << QStringLiteral("0") << 0 << QString()
+                                                   << QStringLiteral("7.105427357601e-15|1") << 0;
+    QTest::newRow("a stored rest, 2 counted") << rest << QStringLiteral("0") << QStringLiteral("2") << int(MsgYes)
+                                              << QStringLiteral("盘盈数量为：2,确定报溢？") << QStringLiteral("2|1") << 1;
 }
 
 void TestStockListWindows::countThroughTheWindow()
 {
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
     QFETCH(QString, typed);
     QFETCH(int, answer);
+    QFETCH(QString, message);
     QFETCH(QString, stock);
     QFETCH(int, bills);
+    run(QStringLiteral("update Stock set InStockTotal=") + stored);
     auto window = openWindow(6);
     window->showAll();
     QCOMPARE(window->stockList()->recordCount(), 1);
-    window->askCount = [typed](const QString &shown) {
-        Q_ASSERT(shown == QStringLiteral("10"));
+    QString offered;
+    window->askCount = [&](const QString &prompt) {
+        offered = prompt;
         return typed;
     };
     if (answer)
         m_messages->answer(answer);
     window->editCurrent();
+    QCOMPARE(offered, shown);
     QCOMPARE(rows(QStringLiteral("select InStockTotal, flag from Stock")), QStringList{stock});
     QCOMPARE(rows(QStringLiteral("select count(*) from LoseOverBill where BillNo like 'PD%'")), QStringList{QString::number(bills)});
     // The bill keeps the key of the batch's warehouse, which the list shows by name.
     QCOMPARE(rows(QStringLiteral("select count(*) from LoseOverBill L, Cabinet C where L.CaBinet_ID=C.Cabinet_ID and C.Name='甲'")),
              QStringList{QString::number(bills)});
-    if (typed == QLatin1String("abc"))
-        QCOMPARE(m_messages->last().text(), QStringLiteral("输入的不是数量！"));
+    QCOMPARE(m_messages->texts().value(0), message);
     if (bills) {
         // The list shows the counted batch in red.
-        QCOMPARE(window->stockList()->fieldByName(QStringLiteral("InstockTotal")).asFloat(), 8.0);
+        QCOMPARE(window->stockList()->fieldByName(QStringLiteral("InstockTotal")).asFloat(), typed.toDouble());
         QCOMPARE(window->listGrid()->model()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     }
 }

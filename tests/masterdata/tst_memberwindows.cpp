@@ -213,6 +213,8 @@ private Q_SLOTS:
     void editorRefusals_data();
     void editorRefusals();
     void editorResetAndBack();
+    void storedRestsOpenAsPlainFigures_data();
+    void storedRestsOpenAsPlainFigures();
     void deletingAMember();
     void recalculatingPoints_data();
     void recalculatingPoints();
@@ -604,6 +606,45 @@ void TestMemberWindows::editorRefusals()
     });
     click(window, "bAdd");
     QCOMPARE(w.cell(QStringLiteral("select count(*) from Customer")), QStringLiteral("3"));
+}
+
+void TestMemberWindows::storedRestsOpenAsPlainFigures_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("what sales of 10.1 and 20.2 and their return leave") << QStringLiteral("Consume") << QStringLiteral("edtConsumes")
+                                                                       << QStringLiteral("(10.1+20.2)-30.3");
+    QTest::newRow("a credit below 0.0001") << QStringLiteral("Credit") << QStringLiteral("EdtCusCredit") << QStringLiteral("0.00001");
+    QTest::newRow("a receivable below a cent") << QStringLiteral("Receive") << QStringLiteral("EdtCusReceive") << QStringLiteral("-0.004");
+}
+
+// A balance's rest below a cent opens as 0, which leaving the box and saving take as it is.
+void TestMemberWindows::storedRestsOpenAsPlainFigures()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, box);
+    QFETCH(QString, stored);
+    MemberWindows w;
+    w.set.connection().execute(kSql, QStringLiteral("update Customer set %1=%2 where InsureID='8002'").arg(column, stored));
+    QVERIFY(w.cell(QStringLiteral("select %1<>0 from Customer where InsureID='8002'").arg(column)) == QStringLiteral("1"));
+    TfrmBasicInfoCustomer *window = w.members();
+    click(window, "btnShowAll");
+    window->grid()->setCurrentRow(1);
+    onDialog([&](QWidget *editor) {
+        QCOMPARE(line(editor, box.toLatin1().constData())->text(), QStringLiteral("0"));
+        // Leaving the consumption, which recomputes the points, holds no focus.
+        line(editor, "edtConsumes")->setFocus();
+        line(editor, "edtCountPoint")->setFocus();
+        QCOMPARE(QApplication::focusWidget(), line(editor, "edtCountPoint"));
+        line(editor, "EdtCusTel")->setText(QStringLiteral("020-8"));
+        click(editor, "btnSave");
+        QVERIFY(!editor->isVisible());
+    });
+    click(window, "bConfig");
+    QVERIFY(m_messages->shown().isEmpty());
+    QCOMPARE(w.cell(QStringLiteral("select Tel from Customer where InsureID='8002'")), QStringLiteral("020-8"));
+    QCOMPARE(w.cell(QStringLiteral("select abs(%1)<0.005 from Customer where InsureID='8002'").arg(column)), QStringLiteral("1"));
 }
 
 void TestMemberWindows::editorResetAndBack()

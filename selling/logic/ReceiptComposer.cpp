@@ -10,6 +10,12 @@ namespace {
 
 const QString kReturnTitle = QStringLiteral("零售退货单");
 
+// A bill the return till paid out: its number starts as the return till makes them.
+bool isReturnBill(const QString &billNo)
+{
+    return billNo.startsWith(QLatin1String("TS"));
+}
+
 } // namespace
 
 ReceiptComposer::ReceiptComposer(const LoginState &login, bool returnTill, const ReceiptLayout &layout)
@@ -82,7 +88,9 @@ RawReprint ReceiptComposer::reprint(const QString &billNo, int nth, const Result
                                     const TillScreen &screen) const
 {
     RawReprint p;
-    if (m_return)
+    // A return is reprinted as its receipt printed it, at whichever till it is reprinted.
+    const bool returnBill = m_return || isReturnBill(billNo);
+    if (returnBill)
         p.titleWord = kReturnTitle;
     p.companyName = m_login.FCompanyName;
     p.companyAddress = m_login.FCompanyAddress;
@@ -91,7 +99,7 @@ RawReprint ReceiptComposer::reprint(const QString &billNo, int nth, const Result
     p.billNo = billNo;
     p.serverTime = screen.serverTime;
     p.member = screen.member;
-    p.herbal = screen.herbal && !m_return;
+    p.herbal = screen.herbal && !returnBill;
     p.nth = nth;
     p.lastDoses = screen.doses;
     p.passelNoManu = screen.passelNoManu;

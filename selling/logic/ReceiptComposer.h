@@ -50,7 +50,8 @@ public:
     // and the cash taken; the serial is the posting's to fill.
     RawReceipt checkout(const QString &billNo, const ResultSet &billLines, const BillTotals &totals, double cash,
                         const TillScreen &screen) const;
-    // A posted bill's lines (reprintLines) and their sums of quantity and amount.
+    // A posted bill's lines (reprintLines) and their sums of quantity and amount; a return bill is
+    // reprinted in the return's words at either till.
     RawReprint reprint(const QString &billNo, int nth, const ResultSet &postedLines, double quantity, double amount,
                        const TillScreen &screen) const;
     // The variables of a receipt template, the checkout's print and its preview alike: the bill's

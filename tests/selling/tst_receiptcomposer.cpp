@@ -129,19 +129,26 @@ void TestReceiptComposer::checkoutReceipt()
 
 void TestReceiptComposer::reprint_data()
 {
-    QTest::addColumn<bool>("returnTill");
+    QTest::addColumn<bool>("returnTill"); // the till that reprints
+    QTest::addColumn<bool>("returnBill"); // the bill was paid out at the return till
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("herbal");
-    QTest::newRow("sale") << false << QStringLiteral("零售单") << true;
-    QTest::newRow("return: never the herbal body") << true << QStringLiteral("零售退货单") << false;
+    QTest::newRow("sale") << false << false << QStringLiteral("零售单") << true;
+    QTest::newRow("return: never the herbal body") << true << true << QStringLiteral("零售退货单") << false;
+    QTest::newRow("a return reprinted at the sale till") << false << true << QStringLiteral("零售退货单") << false;
 }
 
 // A posted line prints at its amount after the discount.
 void TestReceiptComposer::reprint()
 {
     QFETCH(bool, returnTill);
+    QFETCH(bool, returnBill);
     QFETCH(QString, title);
     QFETCH(bool, herbal);
+    if (returnBill) {
+        m_till = std::make_unique<ReturnTill>(m_shop->connection(), QStringLiteral("741"));
+        m_till->startBill();
+    }
     addLine(m_amoxicillin, QStringLiteral("2"), 90);
     m_till->checkout(CheckoutInput{25, 100, 22.5, 22.5, 0, QString(), false, 0, false, true});
     const QString bill = m_till->billNo();
@@ -161,11 +168,15 @@ void TestReceiptComposer::reprint()
     QCOMPARE(p.lines.size(), 1);
     QCOMPARE(p.lines.at(0).drugName, QStringLiteral("阿莫西林"));
     QCOMPARE(p.lines.at(0).price, 12.5);
-    QCOMPARE(p.lines.at(0).money, 22.5);
-    QCOMPARE(p.quantity, 2.0);
-    QCOMPARE(p.amount, 22.5);
+    // A return's lines are posted negative and reprinted as they stand.
+    const double sign = returnBill ? -1 : 1;
+    QCOMPARE(p.lines.at(0).money, 22.5 * sign);
+    QCOMPARE(p.quantity, 2.0 * sign);
+    QCOMPARE(p.amount, 22.5 * sign);
     QCOMPARE(p.priceDecimals, 3);
-    QVERIFY(rawReprintLines(p).join(u'\n').contains(QStringLiteral("祝您健康")));
+    const QStringList printed = rawReprintLines(p);
+    QVERIFY(printed.constFirst().endsWith(QStringLiteral("岚川大药房") + title));
+    QVERIFY(printed.join(u'\n').contains(QStringLiteral("祝您健康")));
 }
 
 void TestReceiptComposer::savingAgainstOrdinaryPrices_data()

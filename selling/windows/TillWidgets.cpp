@@ -13,6 +13,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
 
 namespace qwn {
 
@@ -24,17 +26,68 @@ QLineEdit *tillEntryBox(const char *name, QWidget *parent, const QString &text, 
     return box;
 }
 
+namespace {
+
+constexpr int kTotalPoints = 20;
+// The smallest type a total takes, and the widest figure it must show whole in it: a bill of
+// 9,999,999.99, or a change that far below zero.
+constexpr int kSmallestTotalPoints = 11;
+const QString kWidestTotal = QStringLiteral("-9999999.99");
+
+// A large total that draws its figure in the type that fits the label's width.
+class TotalLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override
+    {
+        QFont smallest = font();
+        smallest.setPointSize(kSmallestTotalPoints);
+        const QMargins margins = contentsMargins();
+        return {QFontMetrics(smallest).horizontalAdvance(kWidestTotal) + margins.left() + margins.right(), QLabel::minimumSizeHint().height()};
+    }
+    QSize sizeHint() const override
+    {
+        // Room for a bill of four digits before the point in the large type where the till has it.
+        const QMargins margins = contentsMargins();
+        return {QFontMetrics(font()).horizontalAdvance(QStringLiteral("9999.99")) + margins.left() + margins.right(), QLabel::sizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(totalFont(this));
+        style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), text(), foregroundRole());
+    }
+};
+
+} // namespace
+
 QLabel *totalLabel(const char *name, QWidget *parent, const QString &colour)
 {
-    auto *label = named<QLabel>(name, parent, QStringLiteral("0.00"));
+    auto *label = new TotalLabel(QStringLiteral("0.00"), parent);
+    label->setObjectName(QLatin1String(name));
     QFont font = label->font();
-    font.setPointSize(20);
+    font.setPointSize(kTotalPoints);
     font.setBold(true);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-    // Room kept for a bill's figures, so that a longer one than "0.00" is not cut at the window's edge.
-    label->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("9999.99")));
     return label;
+}
+
+QFont totalFont(const QLabel *label)
+{
+    QFont font = label->font();
+    const int room = label->contentsRect().width();
+    for (int points = kTotalPoints; points > kSmallestTotalPoints; --points) {
+        font.setPointSize(points);
+        if (QFontMetrics(font).horizontalAdvance(label->text()) <= room)
+            return font;
+    }
+    font.setPointSize(kSmallestTotalPoints);
+    return font;
 }
 
 QLabel *emptyListLabel(const char *name, QWidget *parent)

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+class QFont;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -27,8 +28,11 @@ inline const QString kTillPriceFormat = QStringLiteral("0.00##");
 
 // An entry box of the till: named, turning aqua while it has the focus.
 QLineEdit *tillEntryBox(const char *name, QWidget *parent, const QString &text = QString(), bool readOnly = false);
-// A large total.
+// A large total: its figure drawn in large type, or in the largest smaller type in which it shows
+// whole where the label is narrower than the figure.
 QLabel *totalLabel(const char *name, QWidget *parent, const QString &colour);
+// The type a large total draws its present figure in.
+QFont totalFont(const QLabel *label);
 // The notice that a look-up found nothing, hidden until then.
 QLabel *emptyListLabel(const char *name, QWidget *parent);
 // A list of rows without multiple selection, sorted by its titles only where asked.

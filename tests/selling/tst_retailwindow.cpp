@@ -21,6 +21,7 @@
 #include "selling/TfrmGuadan.h"
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TfrmRetail2.h"
+#include "selling/TillWidgets.h"
 #include "tests/selling/TillFixture.h"
 #include "tests/selling/TillWindow.h"
 #include "tests/support/ScriptedAnswerer.h"
@@ -63,6 +64,8 @@ class TestRetailWindow : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void opensOnTheSaleTab();
+    void largeFiguresShowWhole_data();
+    void largeFiguresShowWhole();
     void refusedWithoutASaleWarehouse();
     void scanAddsALine_data();
     void scanAddsALine();
@@ -174,6 +177,45 @@ void TestRetailWindow::opensOnTheSaleTab()
         QTest::qWait(300);
         till.area.grab().save(folder + QStringLiteral("retail2-paid.png"));
     }
+}
+
+void TestRetailWindow::largeFiguresShowWhole_data()
+{
+    QTest::addColumn<bool>("returnTill");
+    QTest::newRow("sale till") << false;
+    QTest::newRow("return till") << true;
+}
+
+// In the smallest work area the till opens in (1000 pixels, where the window registry opens it
+// whole), a bill of 9,999,999.99 shows whole in each large figure, in smaller type where it must.
+void TestRetailWindow::largeFiguresShowWhole()
+{
+    QFETCH(bool, returnTill);
+    const auto dearDrug = [](test::TillFixture &shop) {
+        shop.addBatch(QStringLiteral("人参"), QStringLiteral("6909"), 5, 1, 1);
+        shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("update DrugInfo set RetailMoney=9999999.99 where Item_Code='6909'"));
+    };
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), {}, dearDrug, returnTill);
+    till.area.resize(1000, 700);
+    till.waitForSaleTab();
+    QTRY_VERIFY(till.child("EdtItemNO")->hasFocus()); // the page timer has given the bar-code box the cursor
+    till.scan(QStringLiteral("6909"));
+    QCOMPARE(till.child<QLabel>("LblMoney")->text(), QStringLiteral("9999999.99"));
+    // As after a payment of 10,000,000 and more: the other figures as wide.
+    for (const char *name : {"sumCount", "lFU", "lZHAO"})
+        till.child<QLabel>(name)->setText(QStringLiteral("9999999.99"));
+    QCoreApplication::processEvents();
+    QMdiSubWindow *frame = till.area.subWindowList().constFirst();
+    QCOMPARE(frame->size(), till.area.viewport()->size());
+    for (const char *name : {"sumCount", "LblMoney", "lFU", "lZHAO"}) {
+        auto *label = till.child<QLabel>(name);
+        QVERIFY2(QFontMetrics(totalFont(label)).horizontalAdvance(label->text()) <= label->contentsRect().width(), name);
+        QVERIFY2(label->visibleRegion().boundingRect() == label->rect(), name);
+    }
+    // A picture for a person to look at: QWN6100_SCREENSHOTS=folder.
+    if (qEnvironmentVariableIsSet("QWN6100_SCREENSHOTS"))
+        till.area.grab().save(qEnvironmentVariable("QWN6100_SCREENSHOTS") + QLatin1Char('/') + QLatin1String(QTest::currentDataTag())
+                              + QStringLiteral(" 9999999.99.png"));
 }
 
 void TestRetailWindow::refusedWithoutASaleWarehouse()

@@ -65,6 +65,20 @@ QAction *actionOf(const QStyleOption *option, const QWidget *widget)
     return menu ? menu->actionAt(option->rect.center()) : nullptr;
 }
 
+// Whether the item being measured keeps the desktop's look. While a menu lays itself out, the
+// option's rect is the menu's, not the item's: the item is the one with the option's caption.
+bool measuresPlainItem(const QStyleOptionMenuItem *item, const QWidget *widget)
+{
+    const auto *menu = qobject_cast<const QMenu *>(widget);
+    if (!menu)
+        return false;
+    for (const QAction *action : menu->actions()) {
+        if (action->isVisible() && !action->isSeparator() && action->text() == item->text.section(QLatin1Char('\t'), 0, 0))
+            return MainMenuStyle::isPlain(action);
+    }
+    return false;
+}
+
 } // namespace
 
 MainMenuStyle::MainMenuStyle() : QProxyStyle(QApplication::style()->name())
@@ -136,7 +150,7 @@ int MainMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, c
 QSize MainMenuStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size, const QWidget *widget) const
 {
     const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
-    if (type != CT_MenuItem || !item || isPlain(actionOf(option, widget)))
+    if (type != CT_MenuItem || !item || measuresPlainItem(item, widget))
         return QProxyStyle::sizeFromContents(type, option, size, widget);
     // Measured from the caption alone; the shortcut, check mark and sub-menu arrow add their room.
     const QFontMetrics &fm = item->fontMetrics;

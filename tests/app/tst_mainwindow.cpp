@@ -553,6 +553,13 @@ void TestMainWindow::drawnMenu()
     };
     if (!drawn) {
         QVERIFY(bottomRight(selected) != qRgb(0, 0, 225));
+        // As wide as the desktop's own menu makes them, so no caption is cut short.
+        QMenu desktop;
+        desktop.setFont(dropDown->font());
+        for (QAction *a : items) {
+            QAction *same = desktop.addAction(a->text());
+            QVERIFY2(dropDown->actionGeometry(a).width() >= desktop.actionGeometry(same).width(), qPrintable(a->text()));
+        }
         return;
     }
     // The last of the ten bands of the selection, below the caption.

@@ -1,13 +1,11 @@
 #include "os/PdfTextMap.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QHash>
 #include <QMap>
 #include <QMutex>
 #include <QRawFont>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextCodec>
 #include <QtEndian>
@@ -386,20 +384,6 @@ QByteArray PdfTextMap::mended(const QByteArray &pdf)
     }
     out += layout->trailer + "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return out;
-}
-
-bool PdfTextMap::mendFile(const QString &path)
-{
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray pdf = in.readAll();
-    in.close();
-    const QByteArray fixed = mended(pdf);
-    if (fixed == pdf)
-        return true;
-    QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(fixed) == fixed.size() && out.commit();
 }
 
 } // namespace qwn

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 namespace qwn {
 
@@ -22,9 +21,6 @@ public:
     // The PDF with its text maps mended; unchanged when no map names such a character, or when the
     // file is not laid out as Qt writes it.
     static QByteArray mended(const QByteArray &pdf);
-
-    // Mends the PDF file at the path in place; false when it cannot be read or written.
-    static bool mendFile(const QString &path);
 };
 
 } // namespace qwn

@@ -4,6 +4,8 @@
 #include "platform/report/ReportFunctionRegistry.h"
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportTemplateParser.h"
+#include "platform/services/MessageService.h"
+#include "os/HeldFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +15,6 @@
 #include <QLabel>
 #include <QMap>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
@@ -21,6 +22,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace qwn {
 
@@ -51,7 +54,7 @@ ReportDesigner::ReportDesigner(Report *report, const QString &path, QWidget *par
     mono.setFamilies({mono.family(), QStringLiteral("Noto Sans Mono CJK SC")});
     m_editor->setFont(mono);
     QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly))
+    if (HeldFiles::open(file, QIODevice::ReadOnly))
         m_editor->setPlainText(QString::fromUtf8(file.readAll()));
 
     m_lists = new QTreeWidget(this);
@@ -165,9 +168,14 @@ void ReportDesigner::refresh()
 bool ReportDesigner::save()
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_editor->toPlainText().toUtf8()) < 0 || !file.commit()) {
-        m_status->setText(QStringLiteral("保存 %1 失败: %2").arg(QDir::toNativeSeparators(m_path), file.errorString()));
+    // Written whole beside the template and put in its place through HeldFiles: the template may
+    // be any file a user picked, and a database file the server holds is left as it was.
+    QString why;
+    if (!HeldFiles::writeFile(m_path, m_editor->toPlainText().toUtf8(), &why)) {
+        const bool held = errno == EBUSY;
+        m_status->setText(QStringLiteral("保存 %1 失败: %2").arg(QDir::toNativeSeparators(m_path), why));
+        if (held)
+            MessageService::error(HeldFiles::pickedFileText(QDir::toNativeSeparators(m_path)), QStringLiteral("错误"), this);
         return false;
     }
     const ReportResult loaded = m_report->loadFromFile(m_path, Report::MissingTemplate::Fail);

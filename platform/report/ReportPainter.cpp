@@ -1,16 +1,22 @@
 #include "platform/report/ReportPainter.h"
 
+#include "os/HeldFiles.h"
 #include "os/PdfTextMap.h"
 #include "os/PrintFile.h"
 #include "os/TextFit.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace qwn {
@@ -72,6 +78,26 @@ ReportResult paintAll(const PreparedReport &report, QPagedPaintDevice &device, Q
         ReportPainter::paintPage(painter, report.pages.at(i), k);
     }
     return ReportResult::success();
+}
+
+// Every page on the printer as it is set up; notBegun when it takes no page.
+ReportResult printOn(const PreparedReport &report, QPrinter &printer, const QString &notBegun)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return ReportResult::failure(notBegun);
+    const ReportResult result = paintAll(report, printer, painter, printer.resolution() / 25.4);
+    painter.end();
+    return result;
+}
+
+// Puts a PDF made aside in the file the user named, whole, through HeldFiles, its text maps
+// mended: a database file the server holds, under whatever name, is refused and left as it was.
+ReportResult placePdf(const QByteArray &pdf, const QString &path, const QString &unwritten)
+{
+    if (HeldFiles::writeFile(path, PdfTextMap::mended(pdf)))
+        return ReportResult::success();
+    return ReportResult::failure(errno == EBUSY ? HeldFiles::pickedFileText(QDir::toNativeSeparators(path)) : unwritten);
 }
 
 } // namespace
@@ -137,21 +163,26 @@ QStringList ReportPainter::textLines(const QString &text, const QFont &font, dou
 
 ReportResult ReportPainter::exportPdf(const PreparedReport &report, const QString &path)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setTitle(report.title);
-    writer.setCreator(QStringLiteral("QWN6100"));
-    if (!writer.setPageLayout(pageLayout(report)))
-        return ReportResult::failure(QStringLiteral("不能设置 PDF 的页面"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return ReportResult::failure(QStringLiteral("不能写入文件 %1").arg(path));
-    const ReportResult result = paintAll(report, writer, painter, writer.resolution() / 25.4);
-    if (!painter.end() && result)
-        return ReportResult::failure(QStringLiteral("写入文件 %1 失败").arg(path));
-    if (result && !PdfTextMap::mendFile(path))
-        return ReportResult::failure(QStringLiteral("写入文件 %1 失败").arg(path));
-    return result;
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(600);
+        writer.setTitle(report.title);
+        writer.setCreator(QStringLiteral("QWN6100"));
+        if (!writer.setPageLayout(pageLayout(report)))
+            return ReportResult::failure(QStringLiteral("不能设置 PDF 的页面"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return ReportResult::failure(QStringLiteral("不能写入文件 %1").arg(path));
+        const ReportResult result = paintAll(report, writer, painter, writer.resolution() / 25.4);
+        if (!painter.end() && result)
+            return ReportResult::failure(QStringLiteral("写入文件 %1 失败").arg(path));
+        if (!result)
+            return result;
+    }
+    return placePdf(pdf, path, QStringLiteral("写入文件 %1 失败").arg(path));
 }
 
 ReportResult ReportPainter::print(const PreparedReport &report, QPrinter &printer)
@@ -163,17 +194,21 @@ ReportResult ReportPainter::print(const PreparedReport &report, QPrinter &printe
     if (!report.title.isEmpty())
         printer.setDocName(report.title);
     const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return ReportResult::failure(file.isEmpty() ? QStringLiteral("打印机 %1 不能打印").arg(printer.printerName())
-                                                    : PrintFile::unwritableMessage(file));
-    }
-    const ReportResult result = paintAll(report, printer, painter, printer.resolution() / 25.4);
-    painter.end();
-    // Printed to a file: searchable as the saved PDF.
-    if (result && !file.isEmpty() && !PdfTextMap::mendFile(file))
-        return ReportResult::failure(PrintFile::unwritableMessage(file));
-    return result;
+    if (file.isEmpty())
+        return printOn(report, printer, QStringLiteral("打印机 %1 不能打印").arg(printer.printerName()));
+    // A print to a file is made aside and put in place as the saved PDF is.
+    const QString unwritten = PrintFile::unwritableMessage(file);
+    const QTemporaryDir work;
+    const QString made = work.filePath(QStringLiteral("print.pdf"));
+    printer.setOutputFileName(made);
+    const ReportResult printed = work.isValid() ? printOn(report, printer, unwritten) : ReportResult::failure(unwritten);
+    printer.setOutputFileName(file);
+    if (!printed)
+        return printed;
+    QFile pdf(made);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return ReportResult::failure(unwritten);
+    return placePdf(pdf.readAll(), file, unwritten);
 }
 
 } // namespace qwn

@@ -1,13 +1,16 @@
 #include "platform/report/ReportTemplateParser.h"
 
 #include "platform/report/ReportValue.h"
+#include "os/HeldFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <optional>
 
 namespace qwn {
@@ -508,9 +511,14 @@ ReportResult ReportTemplateParser::parse(const QString &text, ReportLayout *layo
 
 ReportResult ReportTemplateParser::parseFile(const QString &path, ReportLayout *layout)
 {
+    // Through HeldFiles: a user may pick any file as a template, the set's own among them.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReportResult::failure(QStringLiteral("打开报表模板 %1 失败: %2").arg(path, file.errorString()));
+    QString why;
+    if (!HeldFiles::open(file, QIODevice::ReadOnly, &why)) {
+        if (errno == EBUSY)
+            return ReportResult::failure(HeldFiles::pickedFileText(QDir::toNativeSeparators(path)));
+        return ReportResult::failure(QStringLiteral("打开报表模板 %1 失败: %2").arg(path, why));
+    }
     const QByteArray bytes = file.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);

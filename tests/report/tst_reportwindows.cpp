@@ -3,11 +3,13 @@
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/support/HeldSet.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/UserHome.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "platform/report/UserDataSet.h"
+#include "os/HeldFiles.h"
 #include "tests/support/GuardedTest.h"
 
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,6 +48,8 @@ private Q_SLOTS:
     void printToAFile_data();
     void printToAFile();
     void designerShowsEditsAndSaves();
+    void heldSetIsNeitherReadNorWritten_data();
+    void heldSetIsNeitherReadNorWritten();
 
 private:
     UserDataSet m_rows{QStringList{QStringLiteral("n")}};
@@ -205,6 +210,75 @@ void TestReportWindows::designerShowsEditsAndSaves()
     QCOMPARE(QString::fromUtf8(file.readAll()), text);
     QVERIFY(report.prepare());
     QCOMPARE(report.prepared().pages.size(), 5);
+}
+
+void TestReportWindows::heldSetIsNeitherReadNorWritten_data()
+{
+    // Where the server runs inside the client, the file a user picks may be the set's own file
+    // under some name.
+    QTest::addColumn<QString>("sink");   // "pdf" (保存为PDF), "print" to a file, "template" read, "designer" save
+    QTest::addColumn<QString>("picked"); // in the test's folder; empty: the set's own file
+    QTest::addColumn<bool>("symbolic");  // picked is a symbolic link to the set's file; else another name of it
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a PDF over the set's own file") << "pdf" << "" << false << true;
+    QTest::newRow("a PDF over another name of it") << "pdf" << "held.pdf" << false << true;
+    QTest::newRow("a PDF over a symbolic link to it, which it replaces") << "pdf" << "held.pdf" << true << false;
+    QTest::newRow("a print to another name of it") << "print" << "held.pdf" << false << true;
+    QTest::newRow("a template read from another name of it") << "template" << "held.frf" << false << true;
+    QTest::newRow("a template read through a symbolic link to it") << "template" << "held.frf" << true << true;
+    QTest::newRow("a template saved over another name of it") << "designer" << "held.frf" << false << true;
+    QTest::newRow("a template saved over a symbolic link to it, which it replaces") << "designer" << "held.frf" << true << false;
+}
+
+// The set is neither read nor written, it keeps its lock, and the user is told why.
+void TestReportWindows::heldSetIsNeitherReadNorWritten()
+{
+    QFETCH(QString, sink);
+    QFETCH(QString, picked);
+    QFETCH(bool, symbolic);
+    QFETCH(bool, refused);
+    test::TestAppPath home;
+    test::ScriptedAnswerer messages;
+    const test::HeldSet set;
+    const QString file = picked.isEmpty() ? set.file() : home.path() + picked;
+    if (!picked.isEmpty())
+        QVERIFY(set.name(file, symbolic));
+    const QByteArray before = set.bytes();
+
+    Report report;
+    report.setDataSource(QStringLiteral("d"), &m_rows);
+    report.setVariable(QStringLiteral("标题"), QStringLiteral("甲"));
+    QVERIFY(report.loadFromText(QString::fromUtf8(kLines)));
+    QVERIFY(report.prepare());
+    QString refusal;
+    if (sink == QLatin1String("template")) {
+        refusal = report.loadFromFile(file, Report::MissingTemplate::Fail).error();
+    } else if (sink == QLatin1String("designer")) {
+        ReportDesigner designer(&report, file);
+        QVERIFY(designer.editor()->toPlainText().isEmpty());
+        designer.editor()->setPlainText(QString::fromUtf8(kLines));
+        QCOMPARE(designer.save(), !refused);
+    } else {
+        std::unique_ptr<ReportPreview> preview(report.createPreview(nullptr));
+        preview->show();
+        if (sink == QLatin1String("pdf")) {
+            QCOMPARE(preview->saveAsPdf(file), !refused);
+        } else {
+            QString proposed;
+            test::answerNextPrintDialog(file, &proposed);
+            preview->findChild<QAction *>(QStringLiteral("print"))->trigger();
+        }
+    }
+    if (refusal.isEmpty() && !messages.texts().isEmpty())
+        refusal = messages.texts().constFirst();
+
+    QCOMPARE(refusal, refused ? HeldFiles::pickedFileText(QDir::toNativeSeparators(file)) : QString());
+    if (!refused) {
+        QVERIFY(!QFileInfo(file).isSymLink());
+        QVERIFY(QFileInfo(file).size() > 0);
+    }
+    QCOMPARE(set.bytes(), before);
+    QVERIFY(set.keepsOthersOff());
 }
 
 QWN_TEST_MAIN(TestReportWindows)

@@ -1,5 +1,7 @@
 #include "common/widgets/FileDialogs.h"
 
+#include "os/DialogFileKinds.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QStringList>
@@ -27,6 +29,7 @@ QString run(QFileDialog &dialog, const QString &folder, const QString &suggested
 {
     dialog.setObjectName(QStringLiteral("FileDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(new DialogFileKinds(dialog.iconProvider(), &dialog));
     QDir().mkpath(folder);
     dialog.setDirectory(folder);
     dialog.setNameFilters(nameFilters(filter));

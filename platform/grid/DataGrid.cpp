@@ -12,6 +12,7 @@
 #include "data/NumberText.h"
 #include "platform/sheet/SheetError.h"
 #include "data/ToggleSortByField.h"
+#include "os/DialogFileKinds.h"
 
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -513,6 +514,7 @@ void DataGrid::saveAs()
     QFileDialog dialog(this, QStringLiteral("另存为"));
     dialog.setObjectName(QStringLiteral("dlgGridSave"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(new DialogFileKinds(dialog.iconProvider(), &dialog));
     // Saving replaces a file of the same name, as the grid's save always has.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -2,6 +2,7 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
+#include "os/DialogFileKinds.h"
 #include "os/HeldFiles.h"
 #include "os/PdfTextMap.h"
 #include "os/PrintFile.h"
@@ -119,6 +120,7 @@ void GridPreviewDialog::savePdf()
     QFileDialog dialog(this, QStringLiteral("保存为PDF"));
     dialog.setObjectName(QStringLiteral("dlgPdfSave"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(new DialogFileKinds(dialog.iconProvider(), &dialog));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("PDF文件 (*.pdf)"));

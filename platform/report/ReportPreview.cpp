@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportPainter.h"
+#include "os/DialogFileKinds.h"
 #include "os/PrintFile.h"
 #include "platform/services/MessageService.h"
 
@@ -142,10 +143,15 @@ void ReportPreview::showResult(const ReportResult &result, const QString &succes
 
 void ReportPreview::saveWithDialog()
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存为PDF"), PrintFile::proposedPath(documentName()),
-                                                QStringLiteral("PDF 文件 (*.pdf)"));
-    if (path.isEmpty())
+    QFileDialog dialog(this, QStringLiteral("保存为PDF"));
+    if (QAbstractFileIconProvider *shown = dialog.iconProvider()) // Qt's own dialog, not the desktop's
+        dialog.setIconProvider(new DialogFileKinds(shown, &dialog));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("PDF 文件 (*.pdf)"));
+    dialog.selectFile(PrintFile::proposedPath(documentName()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    QString path = dialog.selectedFiles().constFirst();
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     saveAsPdf(path);

@@ -4,13 +4,18 @@
 #include "common/WorkstationSettings.h"
 #include "common/widgets/FileDialogs.h"
 #include "os/AppPath.h"
+#include "os/HeldFiles.h"
 #include "platform/grid/GridColors.h"
 #include "platform/services/MessageService.h"
 
 #include <QBrush>
 #include <QColorDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+
+#include <cerrno>
 
 namespace qwn {
 
@@ -24,6 +29,21 @@ bool isBitmapName(const QString &file)
 QString defaultBackgroundPicture()
 {
     return appPath() + QStringLiteral("bkpicture.bmp");
+}
+
+// The picture in a bitmap file, its bytes read through HeldFiles: a user may pick any file, the
+// set's own under another name among them. Null when it cannot be read, *held telling a database
+// file the server holds.
+QPixmap readPicture(const QString &file, bool *held = nullptr)
+{
+    QPixmap picture;
+    QFile bitmap(file);
+    const bool opened = HeldFiles::open(bitmap, QIODevice::ReadOnly);
+    if (held)
+        *held = !opened && errno == EBUSY;
+    if (opened)
+        picture.loadFromData(bitmap.readAll());
+    return picture;
 }
 
 } // namespace
@@ -40,11 +60,12 @@ void MainBackground::load(const QString &setting)
 {
     m_picture = QPixmap();
     // A bitmap named in the settings; else, unless the picture was switched off, the one beside
-    // the program. A named bitmap that cannot be read falls back to that one too.
+    // the program. A named bitmap that cannot be read, or is a database file the server holds,
+    // falls back to that one too.
     if (isBitmapName(setting))
-        m_picture.load(setting);
+        m_picture = readPicture(setting);
     if (m_picture.isNull() && setting.trimmed() != QStringLiteral("0") && QFileInfo::exists(defaultBackgroundPicture()))
-        m_picture.load(defaultBackgroundPicture());
+        m_picture = readPicture(defaultBackgroundPicture());
     apply();
 }
 
@@ -57,8 +78,13 @@ void MainBackground::choosePicture()
         MessageService::box(QStringLiteral("只能加载BMP文件!"), QString(), MessageButtons::Ok, MessageIcon::None, m_owner);
         return;
     }
-    QPixmap picture;
-    if (!picture.load(file)) {
+    bool held = false;
+    const QPixmap picture = readPicture(file, &held);
+    if (held) {
+        MessageService::error(HeldFiles::pickedFileText(QDir::toNativeSeparators(file)), QStringLiteral("错误"), m_owner);
+        return;
+    }
+    if (picture.isNull()) {
         MessageService::error(QStringLiteral("无法读取位图文件:\n") + file, QStringLiteral("错误"), m_owner);
         return;
     }

@@ -7,18 +7,21 @@
 #include "tests/app/TestUsers.h"
 #include "app/MainMenuStyle.h"
 #include "common/widgets/MdiChildren.h"
+#include "os/HeldFiles.h"
 #include "os/ShellOpen.h"
 #include "app/AccountSetCatalog.h"
 #include "app/TfrmMain.h"
 #include "app/HelpWindow.h"
 #include "app/WindowArrangement.h"
 #include "common/CredentialCheck.h"
+#include "tests/support/HeldSet.h"
 #include "tests/support/TestLogon.h"
 #include "tests/support/GuardedTest.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QPainter>
 #include <QScreen>
@@ -59,6 +62,8 @@ private Q_SLOTS:
     void stripBands();
     void shortcutOnTheCaptionsBaseline();
     void backgroundPictureAndColour();
+    void backgroundPictureOfTheHeldSet_data();
+    void backgroundPictureOfTheHeldSet();
     void helpInsideLinksThroughTheDesktop();
     void insuranceProgramAskedOnceThenStarted();
     void insuranceProgramThatCannotStart();
@@ -700,6 +705,44 @@ void TestMainWindow::backgroundPictureAndColour()
     QVERIFY(next.formCreate());
     QVERIFY(!pictureColour(next).isValid());
     QCOMPARE(next.mdiArea()->background().color(), QColor(0x12, 0x34, 0x56));
+}
+
+void TestMainWindow::backgroundPictureOfTheHeldSet_data()
+{
+    QTest::addColumn<bool>("symbolic"); // the bitmap is a symbolic link to the set's file; else another name of it
+    QTest::newRow("another name of the set's file") << false;
+    QTest::newRow("a symbolic link to it") << true;
+}
+
+// Where the server runs inside the client, the bitmap picked may be the set's own file under
+// another name: it is not read, the set keeps its lock, and the user is told why; a start that
+// names it shows the picture beside the program.
+void TestMainWindow::backgroundPictureOfTheHeldSet()
+{
+    QFETCH(bool, symbolic);
+    Session s;
+    const QString home = s.set.home().path();
+    writeBitmap(home + QStringLiteral("bkpicture.bmp"), Qt::red);
+    const test::HeldSet set;
+    const QString bitmap = home + QStringLiteral("held.bmp");
+    QVERIFY(set.name(bitmap, symbolic));
+    const QByteArray before = set.bytes();
+
+    TfrmMain main;
+    QVERIFY(main.formCreate());
+    answerFileDialog(bitmap);
+    main.menuItem(QStringLiteral("N33Click"))->trigger();
+    QCOMPARE(s.answerer.texts(), QStringList{HeldFiles::pickedFileText(QDir::toNativeSeparators(bitmap))});
+    QCOMPARE(pictureColour(main), QColor(Qt::red));
+    QCOMPARE(iniValue("SYSTEM", "BackGround"), QString());
+
+    IniFile(iniFileName()).write(QStringLiteral("SYSTEM"), QStringLiteral("BackGround"), bitmap);
+    TfrmMain next;
+    QVERIFY(next.formCreate());
+    QCOMPARE(pictureColour(next), QColor(Qt::red));
+    QCOMPARE(s.answerer.texts().size(), 1);
+    QCOMPARE(set.bytes(), before);
+    QVERIFY(set.keepsOthersOff());
 }
 
 // Help, mail and the home page go to the desktop; when it cannot open them the user is told.

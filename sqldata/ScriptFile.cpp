@@ -1,23 +1,44 @@
 #include "sqldata/ScriptFile.h"
 
+#include "data/DataError.h"
+#include "os/HeldFiles.h"
+
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qwn {
 
 void XorCopyFile(const QString &source, const QString &target, quint8 key, int truncate)
 {
+    // Both through HeldFiles: a developer may name any file, the set's own under another name
+    // among them, and reading or writing it past SQLite would give up the set's locks.
+    const auto refused = [](const QString &path) {
+        return DataError(HeldFiles::pickedFileText(QDir::toNativeSeparators(path)));
+    };
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!HeldFiles::open(in, QIODevice::ReadOnly)) {
+        if (errno == EBUSY)
+            throw refused(source);
         throw std::runtime_error(QStringLiteral("cannot read %1").arg(source).toStdString());
-    QFile out(target);
-    if (truncate != 1 && !out.exists())
+    }
+    if (truncate != 1 && !QFile::exists(target))
         throw std::runtime_error(QStringLiteral("%1 does not exist").arg(target).toStdString());
-    const QIODevice::OpenMode mode = truncate == 1 ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::ReadWrite;
-    if (!out.open(mode))
+    const int fd = HeldFiles::open(target, truncate == 1 ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY, 0666);
+    if (fd < 0 && errno == EBUSY)
+        throw refused(target);
+    QFile out;
+    if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         throw std::runtime_error(QStringLiteral("cannot write %1").arg(target).toStdString());
+    }
     QByteArray bytes = in.readAll();
     for (char &c : bytes)
         c = char(quint8(c) ^ key);

@@ -11,7 +11,8 @@ inline constexpr quint8 kScriptXorKey = 0x5A;
 // Copies a file, combining every byte with the key. With truncate 1 the target is created or
 // emptied first; otherwise it must exist and is overwritten from its start (bytes beyond the
 // source's length stay). Applying it twice with one key gives the first file back. Throws
-// std::runtime_error on a missing source or an unwritable target.
+// std::runtime_error on a missing source or an unwritable target, and a DataError in the user's
+// words when either is a database file the server holds.
 void XorCopyFile(const QString &source, const QString &target, quint8 key, int truncate);
 
 // The batches of a script: the text between lines that hold only "GO" (any case, blanks around).

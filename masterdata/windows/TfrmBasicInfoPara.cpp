@@ -12,6 +12,7 @@
 #include "masterdata/SqlScriptRunner.h"
 #include "platform/grid/GridColors.h"
 #include "os/AppPath.h"
+#include "os/HeldFiles.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
 #include "sqldata/ScriptFile.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -36,6 +38,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <stdexcept>
 #include <variant>
 
@@ -71,13 +74,16 @@ QSpinBox *spin(const char *name, QWidget *parent, int low, int high)
     return box;
 }
 
-// Runs an action whose failure to read or write a file ends it with the error box.
+// Runs an action whose failure to read or write a file ends it with the error box; a refusal
+// already in the user's words (a database file the server holds) is shown as it stands.
 template <typename Action>
 bool reportFileError(QWidget *owner, Action &&action)
 {
     return reportDataError(owner, [&] {
         try {
             action();
+        } catch (const DataError &) {
+            throw;
         } catch (const std::runtime_error &e) {
             throw DataError(QString::fromLocal8Bit(e.what()), QString(), DataError::Words::Engine);
         }
@@ -392,9 +398,15 @@ void TfrmBasicInfoPara::runSql()
 void TfrmBasicInfoPara::loadSqlFile()
 {
     const QString file = askOpenFileName(this, appPath(), QStringLiteral("*.sql|*.sql"), QStringLiteral("sql"));
-    QFile script(file);
-    if (file.isEmpty() || !script.open(QIODevice::ReadOnly))
+    if (file.isEmpty())
         return;
+    // Through HeldFiles: the file picked may be the set's own under another name.
+    QFile script(file);
+    if (!HeldFiles::open(script, QIODevice::ReadOnly)) {
+        if (errno == EBUSY)
+            MessageService::error(HeldFiles::pickedFileText(QDir::toNativeSeparators(file)), QStringLiteral("错误"), this);
+        return;
+    }
     m_sqlEditor->setPlainText(QString::fromUtf8(script.readAll()));
 }
 

@@ -9,7 +9,9 @@
 #include "common/widgets/WindowModes.h"
 #include "masterdata/TfrmBasicInfoPara.h"
 #include "os/AppPath.h"
+#include "os/HeldFiles.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/HeldSet.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
@@ -139,6 +141,8 @@ private Q_SLOTS:
     void loaders_data();
     void loaders();
     void developerToolTwiceGivesTheFileBack();
+    void heldSetIsNeitherReadNorWritten_data();
+    void heldSetIsNeitherReadNorWritten();
     void initialisation_data();
     void initialisation();
     void dataRepairSaysSo();
@@ -528,6 +532,54 @@ void TestParameterWindow::developerToolTwiceGivesTheFileBack()
         QCOMPARE(m_messages->last().text(), QStringLiteral("Encrypt success!"));
         QCOMPARE(test::readFile(file) == plain, run == 1);
     }
+}
+
+void TestParameterWindow::heldSetIsNeitherReadNorWritten_data()
+{
+    // Where the server runs inside the client, the file a user picks may be the set's own file
+    // under some name.
+    QTest::addColumn<QString>("use");    // "script" (装载SQL脚本), "template" (设计), "scramble" (the developer's tool)
+    QTest::addColumn<QString>("picked"); // in the program folder; empty: the set's own file
+    QTest::addColumn<int>("naming");     // 0: an ordinary file of its own, 1: another name of the set's file, 2: a symbolic link to it
+    QTest::newRow("an ordinary script") << "script" << "plain.sql" << 0;
+    QTest::newRow("a script: the set's own file") << "script" << "" << 0;
+    QTest::newRow("a script: another name of it") << "script" << "held.sql" << 1;
+    QTest::newRow("a template: another name of it") << "template" << "held.frf" << 1;
+    QTest::newRow("a template: a symbolic link to it") << "template" << "held.frf" << 2;
+    QTest::newRow("a file to scramble: another name of it") << "scramble" << "held.dat" << 1;
+    QTest::newRow("a file to scramble: a symbolic link to it") << "scramble" << "held.dat" << 2;
+}
+
+// The set is neither read nor written, it keeps its lock, and the user is told why.
+void TestParameterWindow::heldSetIsNeitherReadNorWritten()
+{
+    QFETCH(QString, use);
+    QFETCH(QString, picked);
+    QFETCH(int, naming);
+    ParameterWindow w;
+    TfrmBasicInfoPara *window = w.open();
+    const test::HeldSet set;
+    const QString file = picked.isEmpty() ? set.file() : appPath() + picked;
+    const bool held = picked.isEmpty() || naming != 0;
+    if (!held)
+        test::writeFile(file, "select 1\n");
+    else if (!picked.isEmpty())
+        QVERIFY(set.name(file, naming == 2));
+    const QByteArray before = set.bytes();
+
+    if (use == QLatin1String("scramble")) {
+        answerNextInput(developerPassword(), QStringLiteral("开发商输入提示"));
+        test::answerNextFileDialog(file);
+        QTest::mouseDClick(child<QGroupBox>(window, "gbSqlPanel"), Qt::LeftButton, {}, QPoint(5, 5));
+    } else {
+        test::answerNextFileDialog(file);
+        click(window, use == QLatin1String("script") ? "BtnLoadSql" : "BtnDesign");
+    }
+
+    QCOMPARE(m_messages->texts(), held ? QStringList{HeldFiles::pickedFileText(QDir::toNativeSeparators(file))} : QStringList());
+    QCOMPARE(child<QPlainTextEdit>(window, "memSql")->toPlainText(), held ? QString() : QStringLiteral("select 1\n"));
+    QCOMPARE(set.bytes(), before);
+    QVERIFY(set.keepsOthersOff());
 }
 
 void TestParameterWindow::initialisation_data()

@@ -4,10 +4,14 @@
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "os/AppPath.h"
+#include "os/HeldFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+
+#include <cerrno>
 
 namespace qwn {
 
@@ -143,8 +147,10 @@ QString gspDocumentFolder(const QString &setting)
 
 namespace {
 
-// Programs, scripts and launchers: handed to the desktop they would run rather than open.
-bool isProgram(const QFileInfo &file)
+// Programs, scripts and launchers: handed to the desktop they would run rather than open. A
+// file's kind may be read from its first bytes, so it is opened through HeldFiles: a database
+// file the server holds, under whatever name, is told apart and never opened here.
+DocumentFile::Verdict kindOf(const QFileInfo &file)
 {
     static const QStringList suffixes{
         QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("msi"),
@@ -154,18 +160,25 @@ bool isProgram(const QFileInfo &file)
         QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("csh"), QStringLiteral("py"), QStringLiteral("pl"),
         QStringLiteral("rb"), QStringLiteral("desktop"), QStringLiteral("appimage"), QStringLiteral("run"), QStringLiteral("bin")};
     if (file.isExecutable() || suffixes.contains(file.suffix(), Qt::CaseInsensitive))
-        return true;
+        return DocumentFile::Verdict::Executable;
     static const QStringList kinds{
         QStringLiteral("application/x-executable"), QStringLiteral("application/x-sharedlib"),
         QStringLiteral("application/x-pie-executable"), QStringLiteral("application/x-shellscript"),
         QStringLiteral("application/x-desktop"), QStringLiteral("application/x-msdownload"),
         QStringLiteral("application/x-ms-dos-executable"), QStringLiteral("application/x-executable-script")};
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
+    QFile content(file.filePath());
+    const bool readable = HeldFiles::open(content, QIODevice::ReadOnly);
+    if (!readable && errno == EBUSY)
+        return DocumentFile::Verdict::Held;
+    // A file that cannot be read is known by its name alone.
+    const QMimeDatabase types;
+    const QMimeType type = readable ? types.mimeTypeForFileNameAndData(file.filePath(), &content)
+                                    : types.mimeTypeForFile(file, QMimeDatabase::MatchExtension);
     for (const QString &kind : kinds) {
         if (type.inherits(kind))
-            return true;
+            return DocumentFile::Verdict::Executable;
     }
-    return false;
+    return DocumentFile::Verdict::Open;
 }
 
 } // namespace
@@ -181,12 +194,9 @@ DocumentFile resolveDocumentFile(const QString &folder, const QString &filePath)
     const QString canonical = file.canonicalFilePath();
     if (canonical.isEmpty() || !canonical.startsWith(root + QLatin1Char('/')) || !QFileInfo(canonical).isFile())
         return result;
-    if (isProgram(QFileInfo(canonical))) {
-        result.verdict = DocumentFile::Verdict::Executable;
-        return result;
-    }
-    result.verdict = DocumentFile::Verdict::Open;
-    result.file = canonical;
+    result.verdict = kindOf(QFileInfo(canonical));
+    if (result.verdict != DocumentFile::Verdict::Executable)
+        result.file = canonical;
     return result;
 }
 

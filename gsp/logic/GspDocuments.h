@@ -87,16 +87,17 @@ private:
 // Where a document's file lies, and whether the window may hand it to the desktop.
 struct DocumentFile
 {
-    enum class Verdict { Open, NotInFolder, Executable };
+    // Held: a database file the server holds, under whatever name: neither read nor handed on.
+    enum class Verdict { Open, NotInFolder, Executable, Held };
     Verdict verdict = Verdict::NotInFolder;
-    QString file; // the file's canonical path when it may be opened
+    QString file; // the file's canonical path when it may be opened, or when it is held
 };
 
 // The GSP document folder: the workstation's setting, else the program folder's "Report".
 QString gspDocumentFolder(const QString &setting);
 // The stored or typed file name resolved in the folder, "\" read as the folder separator. Only an
-// existing file inside the folder (links followed) may be opened, and never a program, a script
-// or a desktop launcher.
+// existing file inside the folder (links followed) may be opened, and never a program, a script,
+// a desktop launcher or a database file the server holds.
 DocumentFile resolveDocumentFile(const QString &folder, const QString &filePath);
 
 } // namespace qwn

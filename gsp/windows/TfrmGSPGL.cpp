@@ -3,9 +3,11 @@
 #include "common/IniFile.h"
 #include "common/widgets/FileDialogs.h"
 #include "common/widgets/FormKit.h"
+#include "os/HeldFiles.h"
 #include "os/ShellOpen.h"
 #include "platform/services/MessageService.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -224,6 +226,9 @@ void TfrmGSPGL::openDocument()
         break;
     case DocumentFile::Verdict::Executable:
         MessageService::notice(QStringLiteral("不能打开可执行文件！"), this);
+        break;
+    case DocumentFile::Verdict::Held:
+        MessageService::notice(HeldFiles::pickedFileText(QDir::toNativeSeparators(file.file)), this);
         break;
     }
 }

@@ -5,11 +5,13 @@
 #include "gsp/PurchaseLedger.h"
 #include "gsp/RunCheckSheet.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/HeldSet.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/GuardedTest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +61,8 @@ private Q_SLOTS:
     void documentChangesKeepTreeAndRowsTogether();
     void openingADocument_data();
     void openingADocument();
+    void heldSetIsNotOpened_data();
+    void heldSetIsNotOpened();
     void ledgerBoundsAndConditions_data();
     void ledgerBoundsAndConditions();
 
@@ -299,6 +303,46 @@ void TestGspRecords::openingADocument()
     const DocumentFile file = resolveDocumentFile(folder, stored);
     QCOMPARE(int(file.verdict), verdict);
     QCOMPARE(file.file, opened.isEmpty() ? QString() : QFileInfo(folder + u"/"_s + opened).canonicalFilePath());
+}
+
+void TestGspRecords::heldSetIsNotOpened_data()
+{
+    // Where the server runs inside the client, a document may be the set's own file under some
+    // name, or the document folder the set's data folder.
+    QTest::addColumn<bool>("dataFolder"); // the document folder is the set's data folder
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("naming"); // "": a file already there; "hard" or "symbolic": a link to the set's file; "plain": a file of its own
+    QTest::addColumn<int>("verdict");
+    using V = DocumentFile::Verdict;
+    QTest::newRow("the set's own file") << true << u"shop.db"_s << QString() << int(V::Held);
+    QTest::newRow("another name of it") << false << u"账套"_s << u"hard"_s << int(V::Held);
+    QTest::newRow("another name of it that reads as a document") << false << u"制度.doc"_s << u"hard"_s << int(V::Held);
+    QTest::newRow("a symbolic link to it in the data folder") << true << u"制度.doc"_s << u"symbolic"_s << int(V::Held);
+    QTest::newRow("a file of its own beside the set") << true << u"说明"_s << u"plain"_s << int(V::Open);
+}
+
+// The set is not read, it keeps its lock, and it is not handed to the desktop.
+void TestGspRecords::heldSetIsNotOpened()
+{
+    QFETCH(bool, dataFolder);
+    QFETCH(QString, stored);
+    QFETCH(QString, naming);
+    QFETCH(int, verdict);
+    QTemporaryDir base;
+    const test::HeldSet set;
+    const QString folder = dataFolder ? set.dataFolder() : base.path();
+    const QString path = folder + u"/"_s + stored;
+    if (naming == u"plain"_s)
+        touch(path);
+    else if (!naming.isEmpty())
+        QVERIFY(set.name(path, naming == u"symbolic"_s));
+    const QByteArray before = set.bytes();
+
+    const DocumentFile file = resolveDocumentFile(folder, stored);
+    QCOMPARE(int(file.verdict), verdict);
+    QCOMPARE(file.file, QFileInfo(path).canonicalFilePath());
+    QCOMPARE(set.bytes(), before);
+    QVERIFY(set.keepsOthersOff());
 }
 
 void TestGspRecords::ledgerBoundsAndConditions_data()

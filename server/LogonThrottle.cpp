@@ -134,8 +134,14 @@ bool LogonThrottle::Turn::await(const std::function<bool()> &gone, const std::fu
                 lock.relock();
                 continue;
             }
-            start = std::max(start, m_arrival + wait.delay);
-            wakeAt = std::min(wakeAt, start);
+            if (testing > 0) {
+                // One at a time: the next wait follows from the outcome of the try under way, which
+                // may take longer than a wait on a busy machine.
+                start = Clock::time_point::max();
+            } else {
+                start = std::max(start, m_arrival + wait.delay);
+                wakeAt = std::min(wakeAt, start);
+            }
         } else {
             start = Clock::time_point::max(); // until a try under way ends
         }

@@ -56,10 +56,10 @@ public:
 
         const Attempt &attempt() const { return m_attempt; }
         // Sleeps until the attempt may test its password: a free try of its user and address is
-        // left, or, past the free ones, its wait is over and no attempt of its user or address has
-        // started within the wait. `owes` hears of a wait the first time the attempt owes one.
-        // False when gone() tells that the client has left meanwhile (looked at only while it
-        // waits).
+        // left, or, past the free ones, its wait is over, no attempt of its user or address is being
+        // tested and none has started within the wait. `owes` hears of a wait the first time the
+        // attempt owes one. False when gone() tells that the client has left meanwhile (looked at
+        // only while it waits).
         bool await(const std::function<bool()> &gone, const std::function<void(const Wait &)> &owes = {});
         // The password proved wrong: the attempt counts as a failure once it ends.
         void wrong() { m_wrong = true; }

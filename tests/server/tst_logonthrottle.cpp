@@ -14,6 +14,7 @@ private Q_SLOTS:
     void waits();
     void triesUnderWay_data();
     void triesUnderWay();
+    void waitedTriesOneAtATime();
 };
 
 void TestLogonThrottle::waits_data()
@@ -112,6 +113,33 @@ void TestLogonThrottle::triesUnderWay()
     LogonThrottle::Turn turn(throttle, attempt(next));
     QCOMPARE(turn.await(goneOnceWaiting), startsAtOnce);
     QCOMPARE(int(throttle.waitFor(attempt(next)).delay.count()), 0);
+}
+
+// Past the free tries, an attempt whose wait is over still waits while another of its address is
+// being tested, however long that test takes (on a busy machine, longer than a wait): the next wait
+// then follows from its failure. The second attempt here could start by `due` if it did not wait
+// for the first; its client is looked at once past that moment and leaves at the next look.
+void TestLogonThrottle::waitedTriesOneAtATime()
+{
+    LogonThrottle throttle;
+    const LogonThrottle::Attempt guess{QStringLiteral("10.0.0.5"), QStringLiteral("shop/741")};
+    for (int i = 0; i < LogonThrottle::kFree; ++i)
+        throttle.failed(guess);
+    auto first = std::make_unique<LogonThrottle::Turn>(throttle, guess);
+    QVERIFY(first->await({})); // after its wait, being tested from now on
+    LogonThrottle::Turn second(throttle, LogonThrottle::Attempt{guess.address, QStringLiteral("shop/CASH")});
+    const LogonThrottle::Clock::time_point due = LogonThrottle::Clock::now() + LogonThrottle::kFirstWait;
+    bool lookedPastDue = false;
+    const auto goneOncePastDue = [&] {
+        if (lookedPastDue)
+            return true;
+        lookedPastDue = LogonThrottle::Clock::now() >= due;
+        return false;
+    };
+    QVERIFY2(!second.await(goneOncePastDue), "tested while the attempt before it was still being tested");
+    first->wrong();
+    first.reset();
+    QCOMPARE(throttle.waitFor(guess).delay, 2 * LogonThrottle::kFirstWait);
 }
 
 QWN_TEST_GUILESS_MAIN(TestLogonThrottle)

@@ -971,7 +971,8 @@ void TestHostileClients::outOfMemoryNamesWhatRanOut()
 // 64 connections guess one user's password at once for ten seconds, and at least until the five
 // free tries have been answered: past those the server tests them one at a time with its wait
 // between them, so they get no more tries than those waits leave room for in the time they had
-// (fewer on a busy machine); the right password logs on after its turn.
+// (fewer on a busy machine, where testing a password may take longer than a wait); the right
+// password logs on after its turn.
 void TestHostileClients::parallelGuessersGetNoMoreTries()
 {
     startServer({{"SessionsBeforeLogon", "100"}, {"SessionsBeforeLogonPerAddress", "100"}});
@@ -985,11 +986,13 @@ void TestHostileClients::parallelGuessersGetNoMoreTries()
         QVERIFY(guessers.back()->sql(QStringLiteral("Use ShopA")).ok);
         readers.emplace_back(kMaxResponseBody);
     }
+    // The clock starts before the first guess is sent: every wait the server imposes falls within
+    // the time it measures, however late on a busy machine the guesses go out or the answers are read.
+    QElapsedTimer clock;
+    clock.start();
     for (auto &g : guessers)
         g->send(guess);
     int tried = 0;
-    QElapsedTimer clock;
-    clock.start();
     while ((clock.elapsed() < 10000 || tried < LogonThrottle::kFree) && clock.elapsed() < test::kLeewayMs) {
         for (size_t i = 0; i < guessers.size(); ++i) {
             QTcpSocket &socket = guessers[i]->socket();

@@ -264,10 +264,12 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
     FrameReader reader(kMaxRequestBody);
     reader.setKeptBody(kRequestBeforeLogon);
     // A stranger whose place went to a newer connection stops waiting for its logon's turn and
-    // stops its statement, as if it had gone.
-    session->setClientGoneCheck([descriptor, &served] {
-        return served.givenUp->load() || (!served.hasLoggedOn && served.place.takenForAnother()) || peerHasGone(descriptor);
-    });
+    // stops its statement, as if it had gone; its logon is told which limit took its place.
+    session->setClientGoneCheck(
+        [descriptor, &served] {
+            return served.givenUp->load() || (!served.hasLoggedOn && served.place.takenForAnother()) || peerHasGone(descriptor);
+        },
+        [&served] { return served.hasLoggedOn ? QString() : served.place.takenRefusal(); });
     session->setPeerAddress(peerAddress(socket));
     // The connection leaves the pool before logon as soon as a logon is proved, before its answer.
     session->setLogonGate([&served, &reader](const QString &user) {

@@ -33,9 +33,11 @@ ConnectionSlots::Ticket ConnectionSlots::admit(const Peer &peer, QString *refusa
 void ConnectionSlots::makeRoomFor(const QString &address)
 {
     QString from;
+    Place::Limit limit = Place::Limit::Address;
     if (m_beforeLogonFrom.value(address) >= m_settings.sessionsBeforeLogonPerAddress) {
         from = address;
     } else if (qsizetype(m_beforeLogon.size()) >= m_settings.sessionsBeforeLogon) {
+        limit = Place::Limit::Pool;
         int most = 0;
         for (const Ticket &held : m_beforeLogon) {
             const int count = m_beforeLogonFrom.value(held->m_peer.address);
@@ -49,7 +51,7 @@ void ConnectionSlots::makeRoomFor(const QString &address)
     }
     for (auto it = m_beforeLogon.begin(); it != m_beforeLogon.end(); ++it) {
         if ((*it)->m_peer.address == from) {
-            (*it)->m_taken.store(true, std::memory_order_relaxed);
+            (*it)->m_takenBy.store(limit, std::memory_order_relaxed);
             lower(m_beforeLogonFrom, from);
             m_beforeLogon.erase(it);
             return;
@@ -93,7 +95,7 @@ std::optional<QString> ConnectionSlots::logOn(const Ticket &ticket, const QStrin
         // A connection whose place was taken meanwhile, and whose logon went through all the same,
         // stays: it has a place among the logged-on ones now.
         leavePool(ticket);
-        ticket->m_taken.store(false, std::memory_order_relaxed);
+        ticket->m_takenBy.store(Place::Limit::None, std::memory_order_relaxed);
         ticket->m_loggedOn = true;
         ++m_loggedOn;
         ++m_loggedOnFrom[address];
@@ -103,6 +105,26 @@ std::optional<QString> ConnectionSlots::logOn(const Ticket &ticket, const QStrin
     ++m_loggedOnAs[key];
     ticket->m_user = key;
     return std::nullopt;
+}
+
+QString ConnectionSlots::takenRefusal(const Ticket &ticket) const
+{
+    switch (ticket->m_takenBy.load(std::memory_order_relaxed)) {
+    case Place::Limit::None:
+        break;
+    case Place::Limit::Address:
+        return QStringLiteral("这台电脑等待登录的连接过多，请稍后再试\n%1 has %2 connections that have not logged on ([Limits] "
+                              "SessionsBeforeLogonPerAddress of server.ini): its oldest gave its place to a newer one")
+            .arg(ticket->m_peer.address)
+            .arg(m_settings.sessionsBeforeLogonPerAddress);
+    case Place::Limit::Pool:
+        return QStringLiteral("服务器等待登录的连接已满，请稍后再试\nthe server holds %1 connections that have not logged on ([Limits] "
+                              "SessionsBeforeLogon of server.ini): the oldest of %2, the address with the most, gave its place "
+                              "to a newer one")
+            .arg(m_settings.sessionsBeforeLogon)
+            .arg(ticket->m_peer.address);
+    }
+    return QString();
 }
 
 void ConnectionSlots::release(const Ticket &ticket)

@@ -38,12 +38,14 @@ public:
     {
     public:
         // Its place before logon was given to a newer connection: the connection is to close.
-        bool takenForAnother() const { return m_taken.load(std::memory_order_relaxed); }
+        bool takenForAnother() const { return m_takenBy.load(std::memory_order_relaxed) != Limit::None; }
 
     private:
         friend class ConnectionSlots;
+        // Which limit of the pool made room for a newer connection with this one's place.
+        enum class Limit { None, Address, Pool };
         Peer m_peer;
-        std::atomic<bool> m_taken{false};
+        std::atomic<Limit> m_takenBy{Limit::None};
         bool m_loggedOn = false;
         bool m_released = false;
         QString m_user; // of its logon, as logOn() was told it
@@ -57,6 +59,9 @@ public:
     // among the logged-on ones, or to the user's new logon. nullopt when it did; else the refusal
     // the client is told, and the place stays as it was.
     std::optional<QString> logOn(const Ticket &ticket, const QString &user);
+    // What a connection whose place went to a newer one is told (a logon still waiting for its
+    // turn): the limit that made room; empty while it has its place.
+    QString takenRefusal(const Ticket &ticket) const;
     void release(const Ticket &ticket);
     int live() const;
 

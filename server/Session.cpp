@@ -88,10 +88,11 @@ SqlEngine::Limits Session::engineLimits(std::function<bool()> clientGone) const
     return {s.statementLimit, std::move(clientGone), kMaxResponseBody, s.textMegabytes << 20, s.sqlMegabytes << 20};
 }
 
-void Session::setClientGoneCheck(std::function<bool()> check)
+void Session::setClientGoneCheck(std::function<bool()> check, std::function<QString()> why)
 {
     QMutexLocker lock(&m_mutex);
     m_clientGone = check;
+    m_whyGone = std::move(why);
     m_engine.setLimits(engineLimits(std::move(check)));
 }
 
@@ -526,7 +527,8 @@ LogonThrottle::Attempt Session::logonAttempt(const QString &user) const
 }
 
 // Sleeps out the wait that recent wrong passwords impose before this attempt's password is tested,
-// and the turns of the attempts before it; a client that leaves meanwhile takes its attempt along.
+// and the turns of the attempts before it; a client that leaves meanwhile takes its attempt along,
+// and one whose place before logon went to a newer connection is told which limit took it.
 void Session::waitBeforePassword(LogonThrottle::Turn &turn)
 {
     const auto owes = [this, &turn](const LogonThrottle::Wait &wait) {
@@ -536,8 +538,10 @@ void Session::waitBeforePassword(LogonThrottle::Turn &turn)
                          .arg(wait.delay.count())
                          .arg(wait.failures));
     };
-    if (!turn.await(m_clientGone, owes))
-        throw SqlError(QStringLiteral("the client has gone"), QString());
+    if (!turn.await(m_clientGone, owes)) {
+        const QString why = m_whyGone ? m_whyGone() : QString();
+        throw SqlError(why.isEmpty() ? QStringLiteral("the client has gone") : why, QString());
+    }
 }
 
 Response Session::databaseLogin(const QStringList &args)

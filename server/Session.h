@@ -59,8 +59,10 @@ public:
     // connection's own thread, also while a request runs: it takes no lock.
     std::chrono::steady_clock::time_point transactionDeadline(const ServerSettings &limits) const;
 
-    // How the engine tells, while a statement runs, that the client has gone.
-    void setClientGoneCheck(std::function<bool()> check);
+    // How the engine tells, while a statement runs, that the client has gone; and what a logon that
+    // check() stopped waiting for its turn is told, when it is more than that (empty: the client
+    // has gone).
+    void setClientGoneCheck(std::function<bool()> check, std::function<QString()> why = {});
     // Where the client connects from, which wrong passwords are counted by (none in-process).
     void setPeerAddress(const QString &address);
     // Asked, on the connection's thread while the request runs, before a proved password logs the
@@ -109,6 +111,7 @@ private:
     std::chrono::steady_clock::time_point m_transactionBegan; // of the open transaction
     std::chrono::steady_clock::time_point m_lastWork;         // its last statement that changed a row
     std::function<bool()> m_clientGone;
+    std::function<QString()> m_whyGone;
     LogonGate m_logonGate;
     bool m_gatePassed = false; // the gate has let a logon of this session through
     struct UsersRight

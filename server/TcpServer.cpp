@@ -131,7 +131,8 @@ bool TcpServer::serveOnThread(qintptr descriptor, const ConnectionSlots::Ticket 
         auto stopping = m_stopping;
         std::unique_ptr<QThread> thread(QThread::create([this, descriptor, stopping, place] {
             const ConnectionPlace told{[this, &place](const QString &user) { return m_slots.logOn(place, user); },
-                                       [&place] { return place->takenForAnother(); }};
+                                       [&place] { return place->takenForAnother(); },
+                                       [this, &place] { return m_slots.takenRefusal(place); }};
             try {
                 serveClient(m_server, descriptor, stopping, told);
             } catch (...) {

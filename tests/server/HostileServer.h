@@ -21,11 +21,6 @@
 
 namespace qwn::test {
 
-// What a busy machine may add to one of the server's limits before the server has acted on it (an
-// answer sent, a connection closed): waits on the server are its limit and this, never a guess of
-// how long the work takes.
-constexpr int kLeewayMs = 120000;
-
 // A client speaking frames by hand: it can stop answering, go away mid-statement or say nothing.
 class RawClient
 {

@@ -27,19 +27,22 @@ private Q_SLOTS:
 };
 
 // Connections arrive from addresses in order (a "*" after one: it logs on right away); with the
-// pool before logon full, those whose places went to newer ones.
+// pool before logon full, those whose places went to newer ones, and which limit each is told took
+// its place (its address's share, or the whole pool).
 void TestConnectionSlots::fullPoolClosesAStranger_data()
 {
     QTest::addColumn<int>("pool");
     QTest::addColumn<int>("share"); // of one address
     QTest::addColumn<QStringList>("arrivals");
     QTest::addColumn<QList<int>>("closed");
-    QTest::newRow("an address's full share gives up its oldest") << 10 << 2 << words("a a a") << QList<int>{0};
-    QTest::newRow("a full pool, the address holding the most") << 3 << 3 << words("a b a c") << QList<int>{0};
-    QTest::newRow("of addresses holding alike, the one that came first") << 3 << 3 << words("b a c d") << QList<int>{0};
+    QTest::addColumn<QStringList>("limits");
+    QTest::newRow("an address's full share gives up its oldest") << 10 << 2 << words("a a a") << QList<int>{0} << words("share");
+    QTest::newRow("a full pool, the address holding the most") << 3 << 3 << words("a b a c") << QList<int>{0} << words("pool");
+    QTest::newRow("of addresses holding alike, the one that came first") << 3 << 3 << words("b a c d") << QList<int>{0} << words("pool");
     // Strangers of two addresses go on arriving; the till from a third keeps its place.
-    QTest::newRow("a till among strangers") << 4 << 2 << words("a a b b till a b a b") << QList<int>{0, 2, 1, 3, 5};
-    QTest::newRow("a logged-on connection leaves the pool") << 2 << 2 << words("a a* a a") << QList<int>{0};
+    QTest::newRow("a till among strangers") << 4 << 2 << words("a a b b till a b a b") << QList<int>{0, 2, 1, 3, 5}
+                                            << words("pool pool pool pool pool");
+    QTest::newRow("a logged-on connection leaves the pool") << 2 << 2 << words("a a* a a") << QList<int>{0} << words("share");
 }
 
 void TestConnectionSlots::fullPoolClosesAStranger()
@@ -48,6 +51,7 @@ void TestConnectionSlots::fullPoolClosesAStranger()
     QFETCH(int, share);
     QFETCH(QStringList, arrivals);
     QFETCH(QList<int>, closed);
+    QFETCH(QStringList, limits);
     ServerSettings settings;
     settings.sessionsBeforeLogon = pool;
     settings.sessionsBeforeLogonPerAddress = share;
@@ -68,6 +72,21 @@ void TestConnectionSlots::fullPoolClosesAStranger()
         }
     }
     QCOMPARE(closedInOrder, closed);
+    // The refusal's first line in the server's words, then the setting that holds the limit.
+    const QMap<QString, QStringList> told{
+        {QStringLiteral("share"), {QStringLiteral("这台电脑等待登录的连接过多，请稍后再试"), QStringLiteral("[Limits] SessionsBeforeLogonPerAddress of")}},
+        {QStringLiteral("pool"), {QStringLiteral("服务器等待登录的连接已满，请稍后再试"), QStringLiteral("[Limits] SessionsBeforeLogon of")}}};
+    for (int i = 0; i < int(tickets.size()); ++i) {
+        const QString refusal = slots.takenRefusal(tickets[size_t(i)]);
+        const qsizetype order = closedInOrder.indexOf(i);
+        if (order < 0) {
+            QCOMPARE(refusal, QString());
+            continue;
+        }
+        const QStringList expected = told.value(limits.at(order));
+        QCOMPARE(refusal.section(QLatin1Char('\n'), 0, 0), expected.at(0));
+        QVERIFY2(refusal.section(QLatin1Char('\n'), 1).contains(expected.at(1)), qPrintable(refusal));
+    }
     QCOMPARE(slots.live(), int(arrivals.size()) - int(closed.size()));
     for (const ConnectionSlots::Ticket &t : tickets)
         slots.release(t);

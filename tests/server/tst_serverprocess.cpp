@@ -1,5 +1,6 @@
 #include "data/DataError.h"
 #include "server/AppServer.h"
+#include "server/LogonThrottle.h"
 #include "server/TcpServer.h"
 #include "wire/Frame.h"
 #include "wire/Message.h"
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void limitsAsAClientMeetsThem();
     void stoppingLetsIdleSessionsGo();
     void threadThatCannotStartIsRefused();
+    void waitingLogonIsToldWhichLimitTookItsPlace_data();
+    void waitingLogonIsToldWhichLimitTookItsPlace();
     void loginWindowConnectsAgainUnseen();
 
 private:
@@ -398,21 +401,45 @@ void TestServerProcess::stoppingLetsIdleSessionsGo()
 
 namespace {
 
+QByteArray helloFrame()
+{
+    return frameBody(encodeRequest(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId))));
+}
+
+// The next answer on a connection to the server in this process, which answers these requests
+// without a statement of its own: waited for as long as a busy machine may take.
+Response nextAnswer(QTcpSocket &client, FrameReader &reader)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < test::kLeewayMs) {
+        if (std::optional<QByteArray> body = reader.takeFrame())
+            return decodeResponse(*body);
+        if (client.bytesAvailable() > 0 || client.waitForReadyRead(100))
+            reader.append(client.readAll());
+        else if (client.state() != QAbstractSocket::ConnectedState)
+            break;
+    }
+    return Response::failure(QStringLiteral("no answer"));
+}
+
+// A new connection to port, accepted by tcp; from: the loopback address it comes from, if given.
+bool connectTo(QTcpSocket &client, quint16 port, TcpServer &tcp, const QString &from = QString())
+{
+    if (!from.isEmpty() && !client.bind(QHostAddress(from)))
+        return false;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    return tcp.waitForNewConnection(60000) && client.waitForConnected(60000);
+}
+
 // The answer to a hello sent on a new connection to port.
 Response hello(QTcpSocket &client, quint16 port, TcpServer &tcp)
 {
-    client.connectToHost(QHostAddress::LocalHost, port);
-    if (!tcp.waitForNewConnection(60000) || !client.waitForConnected(60000))
+    if (!connectTo(client, port, tcp))
         return Response::failure(QStringLiteral("not connected"));
-    client.write(frameBody(encodeRequest(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)))));
+    client.write(helloFrame());
     FrameReader reader(kMaxResponseBody);
-    for (int i = 0; i < 50; ++i) {
-        if (client.bytesAvailable() > 0 || client.waitForReadyRead(100))
-            reader.append(client.readAll());
-        if (std::optional<QByteArray> body = reader.takeFrame())
-            return decodeResponse(*body);
-    }
-    return Response::failure(QStringLiteral("no answer"));
+    return nextAnswer(client, reader);
 }
 
 } // namespace
@@ -441,6 +468,60 @@ void TestServerProcess::threadThatCannotStartIsRefused()
     const Response served = hello(second, tcp.serverPort(), tcp);
     QVERIFY2(served.ok, qPrintable(served.error));
     QCOMPARE(tcp.liveConnections(), 1);
+}
+
+// A logon that waits for its turn (five tries of its address are being tested) while its place
+// before logon goes to a newer connection is told which limit took its place, in the server's
+// words, where it was told that its client had gone.
+void TestServerProcess::waitingLogonIsToldWhichLimitTookItsPlace_data()
+{
+    QTest::addColumn<QByteArray>("limit");
+    QTest::addColumn<QStringList>("newcomers"); // the addresses the connections after it come from
+    QTest::addColumn<QString>("told");          // the refusal's first line
+    QTest::addColumn<QString>("setting");
+    const QString here = QStringLiteral("127.0.0.1");
+    QTest::newRow("its address's share") << QByteArray("SessionsBeforeLogonPerAddress=2") << QStringList{here, here}
+                                         << "这台电脑等待登录的连接过多，请稍后再试" << "[Limits] SessionsBeforeLogonPerAddress of server.ini";
+    QTest::newRow("the whole pool") << QByteArray("SessionsBeforeLogon=2") << QStringList{here, QStringLiteral("127.0.0.2")}
+                                    << "服务器等待登录的连接已满，请稍后再试" << "[Limits] SessionsBeforeLogon of server.ini";
+}
+
+void TestServerProcess::waitingLogonIsToldWhichLimitTookItsPlace()
+{
+    QFETCH(QByteArray, limit);
+    QFETCH(QStringList, newcomers);
+    QFETCH(QString, told);
+    QFETCH(QString, setting);
+    test::TestAppPath home;
+    test::writeFile(QDir(home.dataFolder()).filePath(QStringLiteral("server.ini")), "[Limits]\n" + limit + '\n');
+    AppServer server(home.dataFolder());
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    TcpServer tcp(server);
+    QVERIFY2(tcp.start(QHostAddress::LocalHost, 0, &error), qPrintable(error));
+    std::vector<std::unique_ptr<LogonThrottle::Turn>> underWay;
+    for (int i = 0; i < LogonThrottle::kFree; ++i) {
+        underWay.push_back(std::make_unique<LogonThrottle::Turn>(
+            server.logonThrottle(), LogonThrottle::Attempt{QStringLiteral("127.0.0.1"), QStringLiteral("shop/%1").arg(i)}));
+        QVERIFY(underWay.back()->await({}));
+    }
+    // The hello and the logon come in one piece: once the hello is answered, the logon is served.
+    QTcpSocket waiting;
+    QVERIFY(connectTo(waiting, tcp.serverPort(), tcp));
+    waiting.write(helloFrame()
+                  + frameBody(encodeRequest(Request::call(QLatin1String(LogonMethod::kDatabaseLogin),
+                                                          {test::kDatabaseLoginName, test::kDatabaseLoginPassword}))));
+    FrameReader reader(kMaxResponseBody);
+    QVERIFY(nextAnswer(waiting, reader).ok);
+    std::vector<std::unique_ptr<QTcpSocket>> later;
+    for (const QString &from : newcomers) {
+        later.push_back(std::make_unique<QTcpSocket>());
+        QVERIFY(connectTo(*later.back(), tcp.serverPort(), tcp, from));
+    }
+    const Response refused = nextAnswer(waiting, reader);
+    QVERIFY(!refused.ok);
+    QCOMPARE(refused.error.section(QLatin1Char('\n'), 0, 0), told);
+    QVERIFY2(refused.error.contains(setting), qPrintable(refused.error));
 }
 
 // The login window's connection, idle while its user types, is closed by the server; the window's

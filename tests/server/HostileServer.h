@@ -28,6 +28,7 @@ public:
     // The statement limit of the server that the clients talk to: an answer is waited for as long
     // as the server may work on a statement, and the leeway.
     static void setStatementLimit(int seconds) { s_answerWaitMs = qint64(seconds) * 1000 + kLeewayMs; }
+    static qint64 answerWaitMs() { return s_answerWaitMs; }
 
     // from: the loopback address the connection comes from (any of 127.0.0.0/8 is this computer).
     explicit RawClient(quint16 port, const QString &from = QString())

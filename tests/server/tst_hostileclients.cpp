@@ -49,6 +49,23 @@ double cpuSeconds(qint64 pid)
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(::sysconf(_SC_CLK_TCK));
 }
 
+// The ids of the process's threads but those in `except`; atWork: only those running or ready to
+// run (as a statement at work is) rather than asleep.
+QList<qint64> threadsOf(qint64 pid, const QList<qint64> &except = {}, bool atWork = false)
+{
+    QList<qint64> threads;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &name : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const qint64 id = name.toLongLong();
+        QFile stat(tasks.filePath(name + QStringLiteral("/stat")));
+        if (except.contains(id) || !stat.open(QIODevice::ReadOnly))
+            continue; // or it has just ended
+        if (!atWork || stat.readAll().split(')').last().trimmed().startsWith('R'))
+            threads.append(id);
+    }
+    return threads;
+}
+
 } // namespace
 
 // Requests a hostile client can send with nothing but the hello, against the real server program:
@@ -289,16 +306,19 @@ void TestHostileClients::frozenTransactionIsRolledBack()
 }
 
 // The statement runs under a limit of an hour: only its client's going can end it before the
-// other client's waits for the lock are over.
+// other client's waits for the lock are over. The client goes once its connection's thread is at
+// work on the statement.
 void TestHostileClients::clientGoneMidStatementReleasesItsLock()
 {
     startServer({{"StatementSeconds", "3600"}});
-    auto normal = connect(QStringLiteral("SetA"));
+    auto normal = connect(QStringLiteral("SetA")); // and SetA read ahead on a thread of that work's own
+    const qint64 pid = m_server->process().processId();
+    const QList<qint64> before = threadsOf(pid);
     {
         RawClient leaving(m_server->port());
         leaving.holdWriteLock();
         leaving.send(Request::execute(QStringLiteral("UserQry"), kEndless));
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitFor([&] { return !threadsOf(pid, before, true).isEmpty(); }, test::kLeewayMs));
         leaving.socket().abort();
     }
     QVERIFY(writeLockFreedWithin(*normal, 0));
@@ -316,9 +336,9 @@ void TestHostileClients::pipelinedRequestsAreAllAnswered()
     c.socket().write(frames);
     FrameReader reader(kMaxResponseBody);
     int answers = 0;
-    QElapsedTimer waited;
+    QElapsedTimer waited; // for the next answer
     waited.start();
-    while (answers < 51 && waited.elapsed() < 60000) {
+    while (answers < 51 && waited.elapsed() < RawClient::answerWaitMs()) {
         if (c.socket().waitForReadyRead(100))
             reader.append(c.socket().readAll());
         while (std::optional<QByteArray> body = reader.takeFrame()) {
@@ -326,6 +346,7 @@ void TestHostileClients::pipelinedRequestsAreAllAnswered()
             QVERIFY2(r.ok, qPrintable(r.error));
             QCOMPARE(r.rows.value(0, 0).toInt(), answers);
             ++answers;
+            waited.restart();
         }
     }
     QCOMPARE(answers, 51);
@@ -494,31 +515,30 @@ void TestHostileClients::functionsCannotBeTurnedAgainstTheServer()
     carriesOn(std::move(normal), before);
 }
 
-// A client that leaves in the middle of a long LIKE takes the server's work with it: the core is
-// free again well before the statement's own limit.
+// A client that leaves in the middle of a long LIKE takes the server's work with it: once its
+// connection's thread is at work on the statement (long LIKEs, one after another without end) the
+// client goes, and the thread ends, long before the statement's own limit (an hour). Measured by
+// what the server does, not by how much of a core it had meanwhile, which a busy machine shares.
 void TestHostileClients::longLikeEndsWithItsClient()
 {
     startServer({{"StatementSeconds", "3600"}});
+    // SetA already open: its first open reads it ahead on a thread of that work's own.
+    auto normal = connect(QStringLiteral("SetA"));
     const qint64 pid = m_server->process().processId();
+    const QList<qint64> before = threadsOf(pid);
     {
         RawClient leaving(m_server->port());
         leaving.greetAndLogOn();
         QVERIFY(leaving.sql(QStringLiteral("Use SetA")).ok);
-        leaving.send(Request::open(QStringLiteral("UserQry"), QStringLiteral("select count(*) from ") + kLongText + QStringLiteral(" where x like '%' + printf('%.*c', 40000, 'a') + 'b'")));
-        QTest::qWait(300);
+        leaving.send(Request::open(QStringLiteral("UserQry"),
+                                   QStringLiteral("with recursive r(i) as (select 1 union all select i + 1 from r, ") + kLongText
+                                       + QStringLiteral(" where x not like '%' + printf('%.*c', 40000, 'a') + 'b') select count(*) from r")));
+        QVERIFY(QTest::qWaitFor([&] { return !threadsOf(pid, before, true).isEmpty(); }, test::kLeewayMs));
         leaving.socket().abort();
     }
-    // Once the server has seen the client go, a stretch of 800 ms costs it little; until then
-    // each stretch costs it most of a core, however long it takes (the limit is an hour).
-    QElapsedTimer waited;
-    waited.start();
-    double used = 0;
-    do {
-        const double from = cpuSeconds(pid);
-        QTest::qWait(800);
-        used = cpuSeconds(pid) - from;
-    } while (used >= 0.3 && waited.elapsed() < test::kLeewayMs);
-    QVERIFY2(used < 0.3, qPrintable(QString::number(used)));
+    QVERIFY2(QTest::qWaitFor([&] { return threadsOf(pid, before).isEmpty(); }, test::kLeewayMs),
+             "the statement went on without its client");
+    tillReads(*normal);
 }
 
 // Nothing a client is told names a folder of the machine: files are named as they lie in the
@@ -1045,7 +1065,10 @@ void TestHostileClients::transactionsEndAtTheirLimits()
     RawClient clerk(m_server->port());
     clerk.holdWriteLock();
     QString told;
-    for (int i = 0; i < 300 && told.isEmpty(); ++i) {
+    QElapsedTimer clock; // the transaction's shorter limit and the leeway, counted from after it began
+    clock.start();
+    const qint64 limitMs = std::min(idleSeconds.toLongLong(), totalSeconds.toLongLong()) * 1000;
+    while (told.isEmpty() && clock.elapsed() < limitMs + test::kLeewayMs) {
         QTest::qWait(200);
         const Response answer = clerk.sql(keepAlive);
         if (!answer.ok)

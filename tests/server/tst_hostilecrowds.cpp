@@ -75,7 +75,7 @@ public:
     // read slowly), else the first line of its refusal.
     QString open(const QString &statement)
     {
-        auto client = std::make_unique<test::FrameSocket>(m_port);
+        auto client = std::make_unique<test::FrameSocket>(m_port, RawClient::answerWaitMs());
         for (const Request &r : {Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)),
                                  Request::call(QLatin1String(LogonMethod::kDatabaseLogin), {test::kDatabaseLoginName, test::kDatabaseLoginPassword}),
                                  Request::execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"))}) {
@@ -214,7 +214,8 @@ void TestHostileCrowds::slowReadersAreHeldToTheLimits()
     QFETCH(QString, told);
     QMap<QByteArray, QByteArray> limits{{"IdleTransactionSeconds", "3600"}, {"TransactionSeconds", "3600"}, {"AnswerSeconds", "3600"},
                                         {"StatementSeconds", "600"}, {"AnswerMegabytes", "64"}};
-    limits.insert(limit, "3");
+    const int limitSeconds = 3;
+    limits.insert(limit, QByteArray::number(limitSeconds));
     startServer(limits);
     auto till = connect(QStringLiteral("SetA"));
     till->execute(QStringLiteral("UserQry"), QStringLiteral("create table big (x text)"));
@@ -235,7 +236,7 @@ void TestHostileCrowds::slowReadersAreHeldToTheLimits()
     bool posted = false;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 120000 && socket.state() == QAbstractSocket::ConnectedState && !posted) {
+    while (clock.elapsed() < limitSeconds * 1000 + test::kLeewayMs && socket.state() == QAbstractSocket::ConnectedState && !posted) {
         socket.waitForReadyRead(200);
         const QByteArray bytes = socket.read(16 * 1024);
         read += bytes.size();
@@ -257,7 +258,7 @@ void TestHostileCrowds::slowReadersAreHeldToTheLimits()
         // The rest of the answer, as fast as it comes: the list whole; the next request hears why.
         socket.setReadBufferSize(0);
         std::optional<QByteArray> body;
-        while (!(body = reader.takeFrame()) && socket.waitForReadyRead(60000))
+        while (!(body = reader.takeFrame()) && socket.waitForReadyRead(test::kLeewayMs))
             reader.append(socket.readAll());
         QVERIFY(body);
         QCOMPARE(decodeResponse(*body).rows.rowCount(), 12);

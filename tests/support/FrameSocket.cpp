@@ -24,9 +24,9 @@ constexpr quint32 kKeptAnswer = 1024 * 1024;
 
 } // namespace
 
-FrameSocket::FrameSocket(quint16 port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+FrameSocket::FrameSocket(quint16 port, qint64 readWaitMs) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
 {
-    const timeval wait{60, 0};
+    const timeval wait{time_t(readWaitMs / 1000), suseconds_t(readWaitMs % 1000 * 1000)};
     ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     const int one = 1;
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

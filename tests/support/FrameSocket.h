@@ -9,12 +9,13 @@
 namespace qwn::test {
 
 // A client of the server program over a plain socket, without Qt's socket object, so that any
-// thread may use it: frames out and in, each read waiting a minute at most.
+// thread may use it: frames out and in, each read waiting at most as long as the server may take.
 class FrameSocket
 {
 public:
-    // Connects to the server on this computer (127.0.0.1).
-    explicit FrameSocket(quint16 port);
+    // Connects to the server on this computer (127.0.0.1); a read waits at most readWaitMs for its
+    // next bytes (the server's statement limit and the leeway a busy machine needs).
+    FrameSocket(quint16 port, qint64 readWaitMs);
     ~FrameSocket();
     FrameSocket(const FrameSocket &) = delete;
     FrameSocket &operator=(const FrameSocket &) = delete;

@@ -1,6 +1,7 @@
 #include "data/DataError.h"
 #include "server/AppServer.h"
 #include "server/LogonThrottle.h"
+#include "server/ServerSettings.h"
 #include "server/TcpServer.h"
 #include "wire/Frame.h"
 #include "wire/Message.h"
@@ -222,7 +223,7 @@ void TestServerProcess::onlineUsers()
     QVERIFY(!b->allowLogon(user));
     a->addUserLogin(user, QStringLiteral("POS1"), QStringLiteral("127.0.0.1"), QStringLiteral("2026-12-12 08:00:00"));
     a.reset(); // the client exits without removing its record
-    QTRY_VERIFY_WITH_TIMEOUT(!b->allowLogon(user), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!b->allowLogon(user), test::kLeewayMs);
 }
 
 void TestServerProcess::killedClientLeavesNoRow()
@@ -232,7 +233,7 @@ void TestServerProcess::killedClientLeavesNoRow()
     c->execute(QStringLiteral("UserQry"), QStringLiteral("create table t(x int)"));
     QProcess holder;
     holder.start(QStringLiteral(HOLDTRANSACTION_EXE), {QString::number(m_server->port()), QStringLiteral("SetA")});
-    QVERIFY(holder.waitForReadyRead(60000));
+    QVERIFY(holder.waitForReadyRead(test::kLeewayMs));
     QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("inserted"));
     holder.kill();
     holder.waitForFinished(60000);
@@ -244,7 +245,7 @@ void TestServerProcess::killedClientLeavesNoRow()
             c->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (2)"));
             written = true;
         } catch (const DataError &e) {
-            QVERIFY2(waited.elapsed() < 60000, qPrintable(e.message()));
+            QVERIFY2(waited.elapsed() < test::kLeewayMs, qPrintable(e.message()));
         }
     }
     QCOMPARE(c->query(QStringLiteral("UserQry"), QStringLiteral("select group_concat(x) from t")).value(0, 0).toString(),
@@ -277,10 +278,11 @@ void TestServerProcess::brokenFrames()
         raw.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
         QVERIFY(raw.waitForConnected(60000));
         raw.write(bytes);
+        // Closed at once, and at the latest at the hello's limit.
         if (!QByteArray(QTest::currentDataTag()).startsWith("truncated")) {
             QTRY_VERIFY_WITH_TIMEOUT(raw.state() == QAbstractSocket::UnconnectedState
                                          || (raw.waitForReadyRead(100), raw.state() == QAbstractSocket::UnconnectedState),
-                                     60000);
+                                     std::chrono::milliseconds(ServerSettings().helloLimit).count() + test::kLeewayMs);
         }
     }
     QCOMPARE(m_server->process().state(), QProcess::Running);
@@ -307,10 +309,9 @@ void TestServerProcess::missingServerFailsQuickly()
     probe.close(); // nobody listens there now
     SocketConnection c;
     c.setServer(QStringLiteral("127.0.0.1"), port);
-    QElapsedTimer timer;
-    timer.start();
-    QVERIFY_THROWS_EXCEPTION(DataError, c.open());
-    QVERIFY(timer.elapsed() < 5000);
+    // Refused by the system at once, not given up after the wait for a server that does not answer.
+    const QString refused = test::refusalOf([&] { c.open(); });
+    QVERIFY2(refused.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(refused));
     QVERIFY_THROWS_EXCEPTION(DataError, c.execute(QStringLiteral("UserQry"), QStringLiteral("select 1")));
 }
 
@@ -345,7 +346,8 @@ void TestServerProcess::limitsAsAClientMeetsThem()
     frozen->execute(QStringLiteral("UserQry"), QStringLiteral("BEGIN TRAN"));
     frozen->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (100)"));
     // The other workstation writes as soon as the server has ended the idle transaction; how soon
-    // that is depends on how busy the machine is, so it tries until a minute has passed.
+    // that is depends on how busy the machine is, so it tries until the idle limit and the leeway
+    // have passed.
     QElapsedTimer timer;
     timer.start();
     for (QString refused;;) {
@@ -355,7 +357,7 @@ void TestServerProcess::limitsAsAClientMeetsThem()
         } catch (const DataError &e) {
             refused = e.message();
         }
-        if (timer.elapsed() > 60000)
+        if (timer.elapsed() > 1000 + test::kLeewayMs)
             QFAIL(qPrintable(QStringLiteral("the idle transaction still holds the set: ") + refused));
     }
     QCOMPARE(sum(*cashier), 8);
@@ -386,13 +388,15 @@ void TestServerProcess::stoppingLetsIdleSessionsGo()
         QVERIFY(client.waitForReadyRead(60000));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // A session that never wakes would hold stop() for good; the watchdog fails the test instead.
+    // A session that never wakes would hold stop() for good; the watchdog fails the test instead,
+    // once the sessions' wake-ups (a quarter of a second apart) and the leeway have passed.
     std::atomic<bool> stopped{false};
     std::thread watchdog([&stopped] {
-        for (int i = 0; i < 50 && !stopped; ++i)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250 + test::kLeewayMs);
+        while (!stopped && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!stopped)
-            qFatal("the server did not stop within 5 s: a session's thread still waits for its idle client");
+            qFatal("the server did not stop: a session's thread still waits for its idle client");
     });
     tcp.stop();
     stopped = true;
@@ -541,7 +545,8 @@ void TestServerProcess::loginWindowConnectsAgainUnseen()
     later.connectToHost(QHostAddress::LocalHost, m_server->port());
     QVERIFY(later.waitForConnected(60000));
     later.write(frameBody(encodeRequest(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)))));
-    QTRY_VERIFY_WITH_TIMEOUT((later.waitForReadyRead(100), later.readAll(), later.state() == QAbstractSocket::UnconnectedState), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT((later.waitForReadyRead(100), later.readAll(), later.state() == QAbstractSocket::UnconnectedState),
+                             1000 + test::kLeewayMs);
     QVERIFY(window.databaseLogin(test::kDatabaseLoginName, test::kDatabaseLoginPassword));
     QCOMPARE(window.query(QStringLiteral("UserQry"), QStringLiteral("select Db_Name()")).value(0, 0).toString().toLower(),
              QStringLiteral("seta"));

@@ -325,7 +325,7 @@ void TestServerImport::wholeImport()
     QVERIFY(moved != 0);
     QCOMPARE(DatabaseFiles::identity(m_local->home().dataFolder() + QStringLiteral("/shop.db")), moved);
     QVERIFY_THROWS_EXCEPTION(DataError, otherSession.query(kProvider, QStringLiteral("select UserID from UserInfo")));
-    QTRY_VERIFY2(transferFiles().isEmpty(), qPrintable(transferFiles().join(QLatin1Char(' '))));
+    QTRY_VERIFY2_WITH_TIMEOUT(transferFiles().isEmpty(), qPrintable(transferFiles().join(QLatin1Char(' '))), test::kLeewayMs);
     // Start-up goes on locally: once the last session here is gone, the data folder is free for
     // the server that the main window starts.
     otherSession.close();
@@ -419,7 +419,8 @@ void TestServerImport::failedImportLeavesTheTarget()
     QVERIFY(!targetHoldsTheMark());
     // A server that was killed cannot tidy up after itself; this side does.
     const bool localOnly = sabotage == QLatin1String("kill");
-    QTRY_VERIFY2(transferFiles(localOnly).isEmpty(), qPrintable(transferFiles(localOnly).join(QLatin1Char(' '))));
+    QTRY_VERIFY2_WITH_TIMEOUT(transferFiles(localOnly).isEmpty(), qPrintable(transferFiles(localOnly).join(QLatin1Char(' '))),
+                              test::kLeewayMs);
 }
 
 void TestServerImport::chooserEndsTheProgram_data()
@@ -566,7 +567,7 @@ void TestServerImport::droppedSessionsLeaveNoFile()
     QCOMPARE(transferFiles().size(), 2);
     source.reset();
     local.reset();
-    QTRY_VERIFY2(transferFiles().isEmpty(), qPrintable(transferFiles().join(QLatin1Char(' '))));
+    QTRY_VERIFY2_WITH_TIMEOUT(transferFiles().isEmpty(), qPrintable(transferFiles().join(QLatin1Char(' '))), test::kLeewayMs);
     QVERIFY(!targetHoldsTheMark());
 }
 
@@ -586,7 +587,7 @@ void TestServerImport::peerOfTheOldProtocolIsRefused()
     body.append(QByteArray(4, '\0')); // no computer name
     socket.write(frameHeader(quint32(body.size()), kOldestAnswerVersion) + body);
     QByteArray seen;
-    while (socket.waitForReadyRead(60000)) // until the server closes the connection
+    while (socket.waitForReadyRead(test::kLeewayMs)) // until the server closes the connection
         seen += socket.readAll();
     QVERIFY(seen.size() > kFrameHeaderSize);
     QCOMPARE(qFromBigEndian<quint16>(seen.constData() + 2), kOldestAnswerVersion);

@@ -70,9 +70,12 @@ void TestAccountSetRoutines::credentials()
 
 void TestAccountSetRoutines::serverNowAsksEachTime()
 {
+    // The server's clock is this machine's, read between these two readings (to the second).
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     const QDateTime first = serverNow(m_set->connection());
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     QVERIFY(first.isValid());
-    QVERIFY(qAbs(first.secsTo(QDateTime::currentDateTime())) < 5);
+    QVERIFY2(first >= before && first <= after, qPrintable(first.toString(Qt::ISODateWithMs)));
     QTest::qWait(1100);
     QVERIFY(serverNow(m_set->connection()) > first);
 }

@@ -823,11 +823,13 @@ void TestStockPickerWindows::sharedFinderFromStartUp()
     QVERIFY(!TfrmfindDrug::shared());
     gPickerToday = QDateTime();
     QWidget mainWindow;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1); // the server's clock is to the second
     TfrmfindDrug *finder = TfrmfindDrug::createShared(m_shop->connection(), m_settings, &mainWindow);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     QCOMPARE(TfrmfindDrug::shared(), finder);
     QCOMPARE(finder->parentWidget(), &mainWindow);
     QCOMPARE(finder->objectName(), QStringLiteral("frmfindDrug"));
-    QVERIFY(qAbs(gPickerToday.secsTo(QDateTime::currentDateTime())) < 60);
+    QVERIFY2(gPickerToday >= before && gPickerToday <= after, qPrintable(gPickerToday.toString(Qt::ISODateWithMs)));
 
     // Shown modally for a caller, as the bills use it.
     FinderRequest request;

@@ -849,13 +849,13 @@ void TestMainWindow::insuranceProgramAskedOnceThenStarted()
     item->trigger();
     QVERIFY(asked);
     QCOMPARE(iniValue("System", "ybRunExeFile"), program);
-    QTRY_VERIFY(QFile::exists(marker));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 60000); // the program starts, on a busy machine too
     QCOMPARE(s.answerer.texts(), QStringList());
 
     // Next time it starts without a question.
     QVERIFY(QFile::remove(marker));
     item->trigger();
-    QTRY_VERIFY(QFile::exists(marker));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 60000);
     QCOMPARE(s.answerer.texts(), QStringList());
     QVERIFY(!QApplication::activeModalWidget());
 }

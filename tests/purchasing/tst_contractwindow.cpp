@@ -54,6 +54,8 @@ private Q_SLOTS:
 private:
     WindowContext context();
     std::unique_ptr<TfrmStockCell_cght> openWindow();
+    // The contract posted with F5 and opened again in its change window, which *change keeps.
+    TfrmStockCell_cght *storedChange(TfrmStockCell_cght &window, std::unique_ptr<TfrmStockCell_cght_zx> *change);
     // Types the date into the cell and leaves it by Enter, unless another key is given.
     void typeDate(TVexaStringGrid *grid, int column, int row, const QString &date, int key = Qt::Key_Return);
     void fillLine(TfrmStockCell_cght &window, int row, int drug, const QString &quantity, const QString &price);
@@ -104,6 +106,15 @@ WindowContext TestContractWindow::context()
     context.login = &m_set->login();
     context.settings = &m_settings;
     return context;
+}
+
+TfrmStockCell_cght *TestContractWindow::storedChange(TfrmStockCell_cght &window, std::unique_ptr<TfrmStockCell_cght_zx> *change)
+{
+    m_messages->answer(MsgOk);
+    QTest::keyClick(window.grid(), Qt::Key_F5);
+    *change = std::make_unique<TfrmStockCell_cght_zx>(context(), window.billNumber(), nullptr);
+    (*change)->show();
+    return change->get();
 }
 
 std::unique_ptr<TfrmStockCell_cght> TestContractWindow::openWindow()
@@ -252,16 +263,8 @@ void TestContractWindow::aMadeDateFollowsItsOwnDrug()
     fillLine(*window, 2, m_drug2, QStringLiteral("3"), QStringLiteral("4"));
     typeDate(window->grid(), 8, 1, QStringLiteral("20281216"));
     QCOMPARE(window->grid()->cell(7, 1), QStringLiteral("2026-12-17"));
-    TfrmStockCell_cght *bill = window.get();
     std::unique_ptr<TfrmStockCell_cght_zx> change;
-    if (stored) {
-        m_messages->answer(MsgOk);
-        QTest::keyClick(window->grid(), Qt::Key_F5);
-        change = std::make_unique<TfrmStockCell_cght_zx>(context(), window->billNumber(), nullptr);
-        change->show();
-        bill = change.get();
-    }
-    TVexaStringGrid *grid = bill->grid();
+    TVexaStringGrid *grid = stored ? storedChange(*window, &change)->grid() : window->grid();
     grid->setCurrentGridCell(1, 2); // line 2's drug is looked up
     for (int column : {7, 8, 9})
         grid->setCurrentGridCell(column, 1);
@@ -289,16 +292,8 @@ void TestContractWindow::aMadeDateIsItsLinesOwn()
     child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
     fillLine(*window, 1, m_drug1, QStringLiteral("2"), QStringLiteral("10"));
     fillLine(*window, 2, m_drug1, QStringLiteral("3"), QStringLiteral("10"));
-    TfrmStockCell_cght *bill = window.get();
     std::unique_ptr<TfrmStockCell_cght_zx> change;
-    if (stored) {
-        m_messages->answer(MsgOk);
-        QTest::keyClick(window->grid(), Qt::Key_F5);
-        change = std::make_unique<TfrmStockCell_cght_zx>(context(), window->billNumber(), nullptr);
-        change->show();
-        bill = change.get();
-    }
-    TVexaStringGrid *grid = bill->grid();
+    TVexaStringGrid *grid = stored ? storedChange(*window, &change)->grid() : window->grid();
     typeDate(grid, 7, 1, QStringLiteral("20960101"));
     typeDate(grid, 8, 2, QStringLiteral("20971231"));
     QCOMPARE((QStringList{grid->cell(7, 2), grid->cell(8, 1)}), (QStringList{QStringLiteral("2096-01-01"), QStringLiteral("2097-12-31")}));

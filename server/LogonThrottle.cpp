@@ -134,14 +134,10 @@ bool LogonThrottle::Turn::await(const std::function<bool()> &gone, const std::fu
                 lock.relock();
                 continue;
             }
-            if (testing > 0) {
-                // One at a time: the next wait follows from the outcome of the try under way, which
-                // may take longer than a wait on a busy machine.
-                start = Clock::time_point::max();
-            } else {
-                start = std::max(start, m_arrival + wait.delay);
-                wakeAt = std::min(wakeAt, start);
-            }
+            // One at a time: the next wait follows from the outcome of a try under way, which may
+            // take longer than a wait on a busy machine.
+            start = testing > 0 ? Clock::time_point::max() : std::max(start, m_arrival + wait.delay);
+            wakeAt = std::min(wakeAt, start);
         } else {
             start = Clock::time_point::max(); // until a try under way ends
         }

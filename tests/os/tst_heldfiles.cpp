@@ -156,26 +156,35 @@ void TestHeldFiles::heldFileUnderAnyName()
 void TestHeldFiles::newDatabaseNamesInAHeldFolder_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inHeldFolder"); // else in the other folder, which no server holds
     QTest::addColumn<bool>("refused");
-    QTest::newRow("a journal for the set") << "shop.db-journal" << true;
-    QTest::newRow("a log for a set to come") << "Other.DB-WAL" << true;
-    QTest::newRow("a file of another kind") << "notes.txt" << false;
+    QTest::newRow("a journal for the set") << "shop.db-journal" << true << true;
+    QTest::newRow("a log for a set to come") << "Other.DB-WAL" << true << true;
+    QTest::newRow("a file of another kind") << "notes.txt" << true << false;
+    QTest::newRow("a journal's name in a folder no server holds") << "shop.db-journal" << false << false;
 }
 
 // A new file that would take a database file's name in a held folder is refused: SQLite would read
-// a journal or log of that name as the set's own.
+// a journal or log of that name as the set's own. Elsewhere such a name is a file like any other.
 void TestHeldFiles::newDatabaseNamesInAHeldFolder()
 {
     QFETCH(QString, name);
+    QFETCH(bool, inHeldFolder);
     QFETCH(bool, refused);
-    const int fd = HeldFiles::open(data(name), O_WRONLY | O_CREAT | O_TRUNC);
+    const QString folder = inHeldFolder ? m_set->dataFolder() : other(QString());
+    const QString path = folder + QLatin1Char('/') + name;
+    const int fd = HeldFiles::open(path, O_WRONLY | O_CREAT | O_TRUNC);
     QCOMPARE(fd < 0, refused);
     if (fd >= 0)
         ::close(fd);
-    QFile::remove(data(name));
-    HeldFiles::Replacement replacement(m_set->dataFolder(), name);
-    QCOMPARE(!replacement.create(nullptr), refused);
-    QCOMPARE(QFileInfo::exists(data(name)), false);
+    QFile::remove(path);
+    {
+        HeldFiles::Replacement replacement(folder, name);
+        const bool created = replacement.create(nullptr);
+        QCOMPARE(!created, refused);
+        QVERIFY(!created || replacement.commit(nullptr));
+    }
+    QCOMPARE(QFileInfo::exists(path), !refused);
 }
 
 // A file is told by its device and its inode together: another disk's file of the same inode

@@ -579,9 +579,15 @@ void TestReportEngine::grownCodeMovesWhatLiesBelow_data()
                                            "[line]\nfrom = 0 6\nto = 45 6\n"
                                            "[line]\nfrom = 50 0\nto = 50 12\n"
                                            "[frame]\nrect = 0 0 45 12\n");
+    // Beside the code, a shorter one that breaks too and one across both rows that needs more than
+    // its height but less than the rows give it: neither moves anything further.
+    const QString besideAndAcross = twoRows
+        + QStringLiteral("[text]\nrect = 55 0 15 6\ntext = 20261216B00012\nframe = all\n"
+                         "[text]\nrect = 70 0 15 12\ntext = 20261216C000123456789012345\nframe = all\n");
     for (const QString &band : {QStringLiteral("reportTitle"), QStringLiteral("masterData")}) {
         QTest::addRow("%s: a code lower in its band", qPrintable(band)) << band << 10.0 << lower;
         QTest::addRow("%s: a code in the upper of two rows", qPrintable(band)) << band << 12.0 << twoRows;
+        QTest::addRow("%s: codes beside it and across the rows", qPrintable(band)) << band << 12.0 << besideAndAcross;
     }
 }
 
@@ -622,6 +628,11 @@ void TestReportEngine::grownCodeMovesWhatLiesBelow()
     for (qsizetype i = 0; i < laid.size(); ++i) {
         const ReportObject &object = laid.at(i);
         const PreparedItem &item = page.at(i);
+        if (i > 0 && object.kind == ReportObject::Kind::Text) { // the code alone decides the growth
+            double need = 0;
+            ReportPainter::textLines(QString(item.text).remove(QLatin1Char('\n')), item.font, object.rect.width(), false, &need);
+            QVERIFY2(need <= moved(object.rect.bottom()) - moved(object.rect.top()), qPrintable(item.text));
+        }
         if (object.kind == ReportObject::Kind::Line) {
             QCOMPARE(item.line.y1(), moved(object.line.y1()));
             QCOMPARE(item.line.y2(), moved(object.line.y2()));

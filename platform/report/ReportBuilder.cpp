@@ -48,11 +48,7 @@ public:
         std::sort(needs.begin(), needs.end(), [](const Need &a, const Need &b) { return a.bottom < b.bottom; });
         for (const Need &need : std::as_const(needs)) {
             const double lacking = need.height - (shifted(need.bottom) - shifted(need.top));
-            if (lacking <= kTolerance)
-                continue;
-            if (!m_steps.isEmpty() && m_steps.constLast().first >= need.bottom - kTolerance)
-                m_steps.last().second += lacking;
-            else
+            if (lacking > kTolerance)
                 m_steps.append({need.bottom, lacking});
         }
         m_height = shifted(bandHeight);
@@ -85,7 +81,9 @@ private:
     static constexpr double kTolerance = 1e-6;
     double m_bandHeight = 0;
     double m_height = 0;
-    QList<std::pair<double, double>> m_steps; // a foot, and how far what lies at or below it moves; by foot
+    // A foot, and how far what lies at or below it moves, in the order of the feet; the steps of
+    // one foot, where a cell of a row needs more than the one beside it moved it, add up.
+    QList<std::pair<double, double>> m_steps;
 };
 
 // Everything one preparation pass needs; a pass is run twice when a text asks for TOTALPAGES.

@@ -18,7 +18,8 @@ void installTemplates(const test::TestAppPath &home)
 {
     QDir().mkpath(home.path() + QStringLiteral("Reports"));
     for (const QString &name : {QStringLiteral("权限输出.frf"), QStringLiteral("会员清单.frf"), QStringLiteral("电脑小票.frf"),
-                                QStringLiteral("电脑小票-会员.frf"), QStringLiteral("库存药品质量循月检.frf")})
+                                QStringLiteral("电脑小票-会员.frf"), QStringLiteral("库存药品质量循月检.frf"),
+                                QStringLiteral("首次供货单位资格审查表.frf")})
         QVERIFY(QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/") + name, Report::templatePath(name)));
 }
 
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void receipt_data();
     void receipt();
     void monthlyCheckBatchesPushTheirRowsDown();
+    void firstSupplierReviewOpinionsPushTheirSignaturesDown();
 };
 
 void TestReportTemplates::userRightsSheet()
@@ -298,6 +300,39 @@ void TestReportTemplates::monthlyCheckBatchesPushTheirRowsDown()
             QVERIFY2(at >= 0, qPrintable(quarter + QStringLiteral(" out of order in:\n") + text));
         }
     }
+}
+
+// The first-supplier review leaves room for a signature under each opinion: an opinion as long as
+// the form takes (500 characters) moves its signature and everything below it down instead of
+// running over it, and a licence number that breaks onto more lines moves the rows below it.
+void TestReportTemplates::firstSupplierReviewOpinionsPushTheirSignaturesDown()
+{
+    test::TestAppPath home;
+    installTemplates(home);
+    const QString quality = QStringLiteral("资料齐全，证照有效，同意首营。").repeated(34).left(500);
+    const QString manager = QStringLiteral("同意质管科意见，列入合格供货方。").repeated(32).left(500);
+    const QString licence = QStringLiteral("ZJ20260001234567890123456789");
+    UserDataSet reviews({QStringLiteral("ADate"), QStringLiteral("Supperly"), QStringLiteral("DrugKind"), QStringLiteral("Eligible"),
+                         QStringLiteral("EligibleNO"), QStringLiteral("Licence"), QStringLiteral("LicenceNo"),
+                         QStringLiteral("BusinessLIcence"), QStringLiteral("BusinessNO"), QStringLiteral("MMQualityIdea"),
+                         QStringLiteral("MMManagerIdea")});
+    reviews.appendRow({QStringLiteral("2026-12-16"), QStringLiteral("杭州华康医药有限公司"), QStringLiteral("中成药、化学药制剂"),
+                       QStringLiteral("浙江省药品监督管理局"), licence, QStringLiteral("浙江省药品监督管理局"), QStringLiteral("浙AA5710001"),
+                       QStringLiteral("杭州市市场监督管理局"), QStringLiteral("91330100MA2ABCDEFG"), quality, manager});
+    Report report;
+    report.setDataSource(QStringLiteral("frDBDataSet1"), &reviews);
+    const ReportResult loaded = report.loadTemplate(QStringLiteral("首次供货单位资格审查表.frf"), Report::MissingTemplate::Fail);
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    const QString pdf = home.path() + QStringLiteral("review.pdf");
+    const ReportResult written = report.exportPdf(pdf);
+    QVERIFY2(written, qPrintable(written.error()));
+    QCOMPARE(report.prepared().pages.size(), 1);
+
+    const QString drawn = test::pdfDrawnText(pdf);
+    for (const QString &whole : {quality, manager, licence, QStringLiteral("注：本表一式两份")})
+        QVERIFY2(drawn.contains(whole), qPrintable(whole + QStringLiteral(" not whole in:\n") + drawn));
+    const QString overlap = test::pdfWordsOutsideTheirCell(pdf, report.prepared().pages);
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 }
 
 QWN_TEST_MAIN(TestReportTemplates)

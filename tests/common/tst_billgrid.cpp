@@ -86,10 +86,13 @@ private Q_SLOTS:
         QFETCH(bool, emptied);
         TVexaStringGrid grid(columns(), 6);
         fillLine(grid, 2, QStringLiteral("x"));
+        grid.setLineMark(2, QStringLiteral("made"));
         const QStringList before = line(grid, 2);
         grid.setCurrentGridCell(column, 2);
         QTest::keyClick(&grid, Qt::Key_Delete);
         QCOMPARE(line(grid, 2), emptied ? QStringList(6, QString()) : before);
+        // What the window kept of the line goes with its texts.
+        QCOMPARE(grid.lineMark(2).isNull(), emptied);
     }
 
     void typingWritesTheCellAtEveryKey()
@@ -158,10 +161,14 @@ private Q_SLOTS:
         fillLine(grid, 1, QStringLiteral("a"));
         fillLine(grid, 2, QStringLiteral(" b"));
         fillLine(grid, 3, QStringLiteral("c"));
+        grid.setLineMark(2, QStringLiteral("b"));
         grid.setCurrentGridCell(1, current);
         up ? grid.moveLineUp() : grid.moveLineDown();
         QCOMPARE((QStringList{grid.cell(1, 1), grid.cell(1, 2), grid.cell(1, 3)}), firstColumn);
         QCOMPARE(grid.currentGridRow(), current);
+        // The mark of line b moves with it, and no other line gets one.
+        for (int row = 1; row <= 3; ++row)
+            QCOMPARE(grid.lineMark(row).toString(), firstColumn[row - 1].trimmed() == QLatin1String("b1") ? QStringLiteral("b") : QString());
     }
 
     void contentAndWidthsCountFromTheirCorner()
@@ -208,10 +215,12 @@ private Q_SLOTS:
 
         TVexaStringGrid other(columns(), 4);
         fillLine(other, 2, QStringLiteral("old"));
+        other.setLineMark(2, QStringLiteral("old"));
         QVERIFY(ImportExcelToGrid(other, file, 7, 4));
         QCOMPARE(line(other, 1).mid(0, 5), line(grid, 1).mid(0, 5));
         QCOMPARE(line(other, 3).mid(0, 5), line(grid, 3).mid(0, 5));
         QCOMPARE(line(other, 2), QStringList(6, QString()));
+        QVERIFY(other.lineMark(2).isNull());
         QCOMPARE(other.cell(6, 1), QString());
     }
 

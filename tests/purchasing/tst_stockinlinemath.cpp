@@ -15,10 +15,8 @@ private Q_SLOTS:
     void recalculation();
     void dateFill_data();
     void dateFill();
-    void bothDatesTyped_data();
-    void bothDatesTyped();
-    void drugChanged_data();
-    void drugChanged();
+    void datesTakenInTurn_data();
+    void datesTakenInTurn();
     void pickedPrice_data();
     void pickedPrice();
     void totals();
@@ -99,6 +97,7 @@ void TestStockInLineMath::dateFill_data()
     QTest::newRow("shelf life 0 is one month") << int(ManufacturerTime) << "20240115" << "" << "0" << "" << "20240115" << "2024-02-14";
     QTest::newRow("not yet a date") << int(ManufacturerTime) << "2024" << "" << "24" << "" << "2024" << "";
     QTest::newRow("no drug on the line") << int(ManufacturerTime) << "20240115" << "" << "" << "" << "20240115" << "";
+    QTest::newRow("a shelf life below 0 makes nothing") << int(ManufacturerTime) << "20240115" << "" << "-12" << "" << "20240115" << "";
     QTest::newRow("validity back to production") << int(ValidTime) << "" << "20251231" << "24" << "" << "2024-01-01" << "20251231";
     // The other date counts as made when the text before makes it with the line's shelf life.
     QTest::newRow("a corrected validity makes its own production date")
@@ -109,6 +108,8 @@ void TestStockInLineMath::dateFill_data()
         << int(ValidTime) << "2027-06-15" << "20271231" << "6" << "18991231" << "2027-06-15" << "20271231";
     QTest::newRow("an earlier text that is no date made nothing")
         << int(ValidTime) << "1899-07-01" << "20271231" << "6" << "1899123" << "1899-07-01" << "20271231";
+    QTest::newRow("another text that is no date stays")
+        << int(ValidTime) << "202413" << "20271231" << "24" << "" << "202413" << "20271231";
     QTest::newRow("a made date goes with its source")
         << int(ManufacturerTime) << "" << "2026-01-14" << "24" << "2024-01-15" << "" << "";
     QTest::newRow("without a drug a made date stays")
@@ -135,71 +136,66 @@ void TestStockInLineMath::dateFill()
     QCOMPARE(line.cells[ValidTime], validAfter);
 }
 
-void TestStockInLineMath::bothDatesTyped_data()
+void TestStockInLineMath::datesTakenInTurn_data()
 {
-    QTest::addColumn<int>("first"); // typed into an undated line of a 24-month drug; the other date is made
-    QTest::addColumn<QString>("firstText");
-    QTest::addColumn<int>("second"); // typed next
-    QTest::addColumn<QString>("secondText");
+    // Steps on an undated line of a drug of 24 months: "<column> <date>" types a date and takes it
+    // as the window does when its cell is left; "write <column> <date>" writes the cell without
+    // taking it; "drug <months>" gives the line another drug; "shelf <months>" is the drug's shelf
+    // life changed in the dictionary while the bill is open.
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("madeAfter");
     QTest::addColumn<QString>("validAfter");
     // A date typed over the one made from the other is the user's; its source stays.
-    QTest::newRow("a package's validity after its production date")
-        << int(ManufacturerTime) << "20250310" << int(ValidTime) << "20270228" << "20250310" << "20270228";
-    QTest::newRow("a package's production date after its validity")
-        << int(ValidTime) << "20271231" << int(ManufacturerTime) << "20250310" << "20250310" << "20271231";
-    QTest::newRow("the validity corrected") << int(ValidTime) << "18991231" << int(ValidTime) << "20271231" << "2026-01-01" << "20271231";
+    QTest::newRow("a package's validity after its production date") << L({"7 20250310", "8 20270228"}) << "20250310" << "20270228";
+    QTest::newRow("a package's production date after its validity") << L({"8 20271231", "7 20250310"}) << "20250310" << "20271231";
+    QTest::newRow("the validity corrected") << L({"8 18991231", "8 20271231"}) << "2026-01-01" << "20271231";
+    // A made date passed through is still the made one: typed over next, it is a correction.
+    QTest::newRow("a made date passed through, then typed over")
+        << L({"8 20271231", "7 2026-01-01", "7 20250310"}) << "20250310" << "20271231";
+    QTest::newRow("a made date follows its source whatever the shelf life is now")
+        << L({"8 20271231", "shelf 12", "8 20280630"}) << "2027-07-01" << "20280630";
+    // A date made from the validity 20981130 with 24 months, when the line's drug becomes one of
+    // one month: made again with the new drug's shelf life, and then following its source.
+    QTest::newRow("the made date follows the new drug") << L({"8 20981130", "drug 1"}) << "2098-10-31" << "20981130";
+    QTest::newRow("the made date follows the new drug, then its corrected source")
+        << L({"8 20981130", "drug 1", "8 20970131"}) << "2097-01-01" << "20970131";
+    QTest::newRow("a date the user typed stays with the new drug")
+        << L({"8 20981130", "7 20961215", "drug 1"}) << "20961215" << "20981130";
+    QTest::newRow("a date the user typed stays with the new drug and its corrected source")
+        << L({"8 20981130", "7 20961215", "drug 1", "8 20970131"}) << "20961215" << "20970131";
+    // Only the dates the line still holds count as made.
+    QTest::newRow("a made date written over stays with the new drug")
+        << L({"8 20981130", "write 7 20961215", "drug 1"}) << "20961215" << "20981130";
+    QTest::newRow("a made date whose source was written over stays with the new drug")
+        << L({"8 20981130", "write 8 20990131", "drug 1"}) << "2096-12-01" << "20990131";
 }
 
-// Dates typed one after the other into a line, as the window takes them when each cell is left.
-void TestStockInLineMath::bothDatesTyped()
+void TestStockInLineMath::datesTakenInTurn()
 {
-    QFETCH(int, first);
-    QFETCH(QString, firstText);
-    QFETCH(int, second);
-    QFETCH(QString, secondText);
+    QFETCH(QStringList, steps);
     QFETCH(QString, madeAfter);
     QFETCH(QString, validAfter);
     StockInLine line;
     line.setCell(DrugId, QStringLiteral("7"));
-    for (const auto &[column, text] : {std::pair{first, firstText}, std::pair{second, secondText}}) {
-        const QString before = line.cell(column);
-        line.setCell(column, text);
-        StockInLineMath::followDate(line, column, before, QStringLiteral("24"));
+    QString shelfLife = QStringLiteral("24");
+    for (const QString &step : std::as_const(steps)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words[0] == QLatin1String("write")) {
+            line.setCell(words[1].toInt(), words[2]);
+        } else if (words[0] == QLatin1String("shelf")) {
+            shelfLife = words[1];
+        } else if (words[0] == QLatin1String("drug")) {
+            shelfLife = words[1];
+            StockInLineMath::followDrug(line, shelfLife);
+        } else {
+            const int column = words[0].toInt();
+            const QString before = line.cell(column);
+            line.setCell(column, words[1]);
+            StockInLineMath::followDate(line, column, before, shelfLife);
+        }
     }
     QCOMPARE(line.cells[ManufacturerTime], madeAfter);
     QCOMPARE(line.cells[ValidTime], validAfter);
-}
-
-void TestStockInLineMath::drugChanged_data()
-{
-    QTest::addColumn<QString>("typedProduction"); // typed over the made one before the change; empty: none
-    QTest::addColumn<QString>("madeAfter");       // the production date after the change
-    QTest::addColumn<QString>("corrected");       // and after the validity is corrected to 20970131
-    QTest::newRow("the made date follows the new drug") << "" << "2098-10-31" << "2097-01-01";
-    QTest::newRow("a date the user typed stays") << "20961215" << "20961215" << "20961215";
-}
-
-// The line's production date was made from its validity 20981130 with the shelf life of its drug
-// (24 months); then the line's drug changes to one of one month.
-void TestStockInLineMath::drugChanged()
-{
-    QFETCH(QString, typedProduction);
-    QFETCH(QString, madeAfter);
-    QFETCH(QString, corrected);
-    StockInLine line;
-    line.setCell(ValidTime, QStringLiteral("20981130"));
-    StockInLineMath::followDate(line, ValidTime, QString(), QStringLiteral("24"));
-    QCOMPARE(line.cells[ManufacturerTime], QStringLiteral("2096-12-01"));
-    if (!typedProduction.isEmpty()) {
-        line.setCell(ManufacturerTime, typedProduction);
-        StockInLineMath::followDate(line, ManufacturerTime, QStringLiteral("2096-12-01"), QStringLiteral("24"));
-    }
-    StockInLineMath::followDrug(line, QStringLiteral("1"));
-    QCOMPARE(line.cells[ManufacturerTime], madeAfter);
-    line.setCell(ValidTime, QStringLiteral("20970131"));
-    StockInLineMath::followDate(line, ValidTime, QStringLiteral("20981130"), QStringLiteral("1"));
-    QCOMPARE(line.cells[ManufacturerTime], corrected);
 }
 
 void TestStockInLineMath::pickedPrice_data()

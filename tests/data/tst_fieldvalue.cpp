@@ -176,6 +176,10 @@ void TestFieldValue::plainNumberText_data()
     QTest::newRow("negative below 0.0001") << -0.000015 << fine << QStringLiteral("-0.000015");
     QTest::newRow("below 0.0001, to the cent") << 0.00001 << money << QStringLiteral("0");
     QTest::newRow("half a cent rounds up") << 0.005 << money << QStringLiteral("0.01");
+    // Within the places, but below their last half: no "0.00", never "-0".
+    QTest::newRow("below half a cent") << 0.004 << money << QStringLiteral("0");
+    QTest::newRow("a negative rest below half a cent") << -0.0049 << money << QStringLiteral("0");
+    QTest::newRow("a negative rest below the finest place") << -0.000000004 << fine << QStringLiteral("0");
     QTest::newRow("a negative half cent rounds away") << -1.125 << money << QStringLiteral("-1.13");
     QTest::newRow("the half the user sees") << 7.925 << money << QStringLiteral("7.93");
     QTest::newRow("carried into a new digit") << 999.999 << money << QStringLiteral("1000");

@@ -613,18 +613,25 @@ void TestMemberWindows::storedRestsOpenAsPlainFigures_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    const QString zero = QStringLiteral("0");
     QTest::newRow("what sales of 10.1 and 20.2 and their return leave") << QStringLiteral("Consume") << QStringLiteral("edtConsumes")
-                                                                       << QStringLiteral("(10.1+20.2)-30.3");
-    QTest::newRow("a credit below 0.0001") << QStringLiteral("Credit") << QStringLiteral("EdtCusCredit") << QStringLiteral("0.00001");
-    QTest::newRow("a receivable below a cent") << QStringLiteral("Receive") << QStringLiteral("EdtCusReceive") << QStringLiteral("-0.004");
+                                                                       << QStringLiteral("(10.1+20.2)-30.3") << zero;
+    QTest::newRow("a credit below 0.0001") << QStringLiteral("Credit") << QStringLiteral("EdtCusCredit") << QStringLiteral("0.00001") << zero;
+    QTest::newRow("a receivable below a cent") << QStringLiteral("Receive") << QStringLiteral("EdtCusReceive") << QStringLiteral("-0.004") << zero;
+    // The rate is no money: it keeps its places.
+    QTest::newRow("a rate finer than the cent") << QStringLiteral("DisCount") << QStringLiteral("EdtCusDisCount") << QStringLiteral("92.125")
+                                                << QStringLiteral("92.125");
 }
 
-// A balance's rest below a cent opens as 0, which leaving the box and saving take as it is.
+// A balance opens to the cent, so a rest below it as 0, and the rate as finely as it is stored;
+// leaving the box and saving take what it shows.
 void TestMemberWindows::storedRestsOpenAsPlainFigures()
 {
     QFETCH(QString, column);
     QFETCH(QString, box);
     QFETCH(QString, stored);
+    QFETCH(QString, shown);
     MemberWindows w;
     w.set.connection().execute(kSql, QStringLiteral("update Customer set %1=%2 where InsureID='8002'").arg(column, stored));
     QVERIFY(w.cell(QStringLiteral("select %1<>0 from Customer where InsureID='8002'").arg(column)) == QStringLiteral("1"));
@@ -632,7 +639,7 @@ void TestMemberWindows::storedRestsOpenAsPlainFigures()
     click(window, "btnShowAll");
     window->grid()->setCurrentRow(1);
     onDialog([&](QWidget *editor) {
-        QCOMPARE(line(editor, box.toLatin1().constData())->text(), QStringLiteral("0"));
+        QCOMPARE(line(editor, box.toLatin1().constData())->text(), shown);
         // Leaving the consumption, which recomputes the points, holds no focus.
         line(editor, "edtConsumes")->setFocus();
         line(editor, "edtCountPoint")->setFocus();
@@ -644,7 +651,7 @@ void TestMemberWindows::storedRestsOpenAsPlainFigures()
     click(window, "bConfig");
     QVERIFY(m_messages->shown().isEmpty());
     QCOMPARE(w.cell(QStringLiteral("select Tel from Customer where InsureID='8002'")), QStringLiteral("020-8"));
-    QCOMPARE(w.cell(QStringLiteral("select abs(%1)<0.005 from Customer where InsureID='8002'").arg(column)), QStringLiteral("1"));
+    QCOMPARE(w.cell(QStringLiteral("select abs(%1-%2)<0.005 from Customer where InsureID='8002'").arg(column, shown)), QStringLiteral("1"));
 }
 
 void TestMemberWindows::editorResetAndBack()

@@ -333,6 +333,9 @@ void TestStockTransfer::stagingRefusesWhatShippingWould_data()
                                                             << 0.5 << QStringLiteral("乙");
     QTest::newRow("tenths leave nothing to move whole") << 47.6 << 47.6 << QList<double>{0.1, 34.2, 13.3, 47.6}
                                                         << QList<bool>{true, true, true, false} << 0.0 << QStringLiteral("甲");
+    // These add up a hair below the batch: the whole line would move 1.8E-15 units.
+    QTest::newRow("tenths a hair below leave nothing to move whole") << 10.0 << 10.0 << QList<double>{0.1, 9.7, 0.2, 10}
+                                                                     << QList<bool>{true, true, true, false} << 0.0 << QStringLiteral("甲");
     QTest::newRow("a second whole line") << 10.0 << 10.0 << QList<double>{10, 10} << QList<bool>{true, false} << 10.0 << QStringLiteral("乙");
 }
 

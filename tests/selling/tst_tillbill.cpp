@@ -209,26 +209,32 @@ void TestTillBill::aMembersRateOutsideOneToHundredIsRefused_data()
     QTest::addColumn<QString>("rate"); // the member 8003's stored DisCount, as SQL
     QTest::addColumn<bool>("cardFirst");
     QTest::addColumn<bool>("memberBefore"); // the member 8001 (90 %) is applied before 8003's card
+    QTest::addColumn<bool>("taken");        // 8003's card is taken: its rate is the edge of 1..100
     for (const bool returnTill : {false, true}) {
         for (const char *rate : {"150", "-10"})
-            QTest::addRow("%s, %s %%, card after the lines", returnTill ? "return" : "sale", rate) << returnTill << rate << false << false;
+            QTest::addRow("%s, %s %%, card after the lines", returnTill ? "return" : "sale", rate) << returnTill << rate << false << false
+                                                                                                  << false;
     }
-    QTest::newRow("sale, 150 %, card first") << false << "150" << true << false;
-    QTest::newRow("return, -10 %, card first") << true << "-10" << true << false;
-    QTest::newRow("sale, 1000 %, after the member 8001") << false << "1000" << false << true;
-    QTest::newRow("return, no rate, after the member 8001") << true << "NULL" << false << true;
+    QTest::newRow("sale, 150 %, card first") << false << "150" << true << false << false;
+    QTest::newRow("return, -10 %, card first") << true << "-10" << true << false << false;
+    QTest::newRow("sale, 1000 %, after the member 8001") << false << "1000" << false << true << false;
+    QTest::newRow("return, no rate, after the member 8001") << true << "NULL" << false << true << false;
+    // The rate every new member starts with.
+    QTest::newRow("sale, 100 %, after the member 8001: taken") << false << "100" << false << true << true;
+    QTest::newRow("return, 100 %, card first: taken") << true << "100" << true << false << true;
 }
 
 // A member whose stored rate lies outside 1..100 (an imported 150 or -10) would make a bill above
 // its price or below nothing. Both tills refuse the card with the message a line gets for such a
 // rate, whether the card comes before the lines or after them; the card is not taken, the bill
-// keeps its customer and prices and posts them.
+// keeps its customer and prices and posts them. A member at 100 % lies within and is taken.
 void TestTillBill::aMembersRateOutsideOneToHundredIsRefused()
 {
     QFETCH(bool, returnTill);
     QFETCH(QString, rate);
     QFETCH(bool, cardFirst);
     QFETCH(bool, memberBefore);
+    QFETCH(bool, taken);
     SocketConnection &connection = m_shop->connection();
     const int refused = m_shop->addMember(QStringLiteral("8003"), 100);
     connection.execute(QStringLiteral("CommandQry"), QStringLiteral("update Customer set DisCount=%1 where Customer_ID=%2").arg(rate).arg(refused));
@@ -261,12 +267,14 @@ void TestTillBill::aMembersRateOutsideOneToHundredIsRefused()
     bill.addLine(row, QStringLiteral("13"), pricesOf(row, bill));
     if (!cardFirst)
         give(QStringLiteral("8003"));
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("输入折扣应为：1-100 的数，请重输!")});
-    QCOMPARE(bill.customer().CustomerID, memberBefore ? m_member : 0);
-    QCOMPARE(card.cardBox()->text(), memberBefore ? QStringLiteral("8001") : QString());
-    QCOMPARE(card.customerBox()->currentText(), memberBefore ? QStringLiteral("会员8001") : TillMemberCard::kWalkIn);
-    // 13 x 1.125 at the rate the bill had: 14.63, or 13.16 at 90 %.
-    const QString due = memberBefore ? QStringLiteral("13.16") : QStringLiteral("14.63");
+    QCOMPARE(messages.texts(), taken ? QStringList() : QStringList{QStringLiteral("输入折扣应为：1-100 的数，请重输!")});
+    const int customer = taken ? refused : memberBefore ? m_member : 0;
+    QCOMPARE(bill.customer().CustomerID, customer);
+    QCOMPARE(card.cardBox()->text(), taken ? QStringLiteral("8003") : memberBefore ? QStringLiteral("8001") : QString());
+    QCOMPARE(card.customerBox()->currentText(),
+             taken ? QStringLiteral("会员8003") : memberBefore ? QStringLiteral("会员8001") : TillMemberCard::kWalkIn);
+    // 13 x 1.125 at the rate the bill has: 14.63, or 13.16 at 90 %.
+    const QString due = customer == m_member ? QStringLiteral("13.16") : QStringLiteral("14.63");
     QCOMPARE(money::text(bill.totals().totalAfter), due);
 
     bill.setCash(20);
@@ -276,9 +284,11 @@ void TestTillBill::aMembersRateOutsideOneToHundredIsRefused()
     QCOMPARE(money::text(m_shop->scalar(QStringLiteral("select sum(%1) from SaleDetail where Sale_ID='%2'")
                                             .arg(BookedLine::dueExpression().text(), posted))),
              money::text(sign * due.toDouble()));
-    QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from CustomerDetail where Customer_ID=%1").arg(refused)), 0.0);
-    QCOMPARE(m_shop->scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(refused)), 0.0);
-    QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from CustomerDetail where Customer_ID=%1").arg(m_member)), memberBefore ? 1.0 : 0.0);
+    QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from CustomerDetail where Customer_ID=%1").arg(refused)), taken ? 1.0 : 0.0);
+    QCOMPARE(money::text(m_shop->scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(refused))),
+             money::text(taken ? sign * due.toDouble() : 0));
+    QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from CustomerDetail where Customer_ID=%1").arg(m_member)),
+             customer == m_member ? 1.0 : 0.0);
 }
 
 QWN_TEST_MAIN(TestTillBill)

@@ -4,6 +4,7 @@
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
+#include "selling/MemberBalances.h"
 
 namespace qwn {
 
@@ -56,8 +57,7 @@ void MemberReceipts::receive(int customerId, const QString &cardNo, double amoun
 {
     const QDate today = serverNow(m_connection).date();
     TransactionScope transaction(m_connection);
-    m_connection.execute(kCommand, Sql("Update Customer Set Receive=Receive-") + Sql::number(amount) + " Where Customer_ID="
-                                       + Sql::key(customerId));
+    m_connection.execute(kCommand, MemberBalances::addToReceive(customerId, -amount));
     m_connection.execute(kCommand, Sql("Insert into CustomerReceiveRec (ReceiveDate,InsureID,Customer_ID,ReceiveMoney,UserName) values (")
                                        + Sql::day(today) + "," + Sql::text(cardNo.trimmed()) + ","
                                        + Sql::key(customerId) + "," + Sql::number(amount) + ","

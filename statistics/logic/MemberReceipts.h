@@ -30,8 +30,8 @@ public:
     // A received amount must be a number above 0, typed as every amount box reads one
     // (readPlainNumberText: no exponent form).
     static Amount checkAmount(const QString &typed, double *value);
-    // Lowers the member's receivable by the amount on the server and records the receipt under
-    // the server's date, in one transaction.
+    // Lowers the member's receivable by the amount on the server, to the cent as every posting
+    // keeps it, and records the receipt under the server's date, in one transaction.
     void receive(int customerId, const QString &cardNo, double amount, const QString &userName);
 
 private:

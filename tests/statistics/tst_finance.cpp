@@ -269,6 +269,14 @@ void TestFinance::receipts()
     QCOMPARE(rows(u"select InsureID from ("_s + MemberReceipts::searchStatement(0, u"hya"_s, QString()).text() + u") M"_s), QStringList{u"A'01"_s});
     QCOMPARE(rows(u"select InsureID from ("_s + MemberReceipts::searchStatement(1, u"A'"_s, QString()).text() + u") M"_s), QStringList{u"A'01"_s});
     QCOMPARE(rows(u"select InsureID from ("_s + MemberReceipts::searchStatement(2, u"会员B"_s, QString()).text() + u") M"_s), QStringList{u"B02"_s});
+
+    // A debt of 30.30 paid as 10.10 and 20.20 is paid off: subtracted as binary values, it left
+    // 20.200000000000003 and then 3.55E-15 owed.
+    const int c = member(u"C03"_s, 30.3);
+    receipts.receive(c, u"C03"_s, 10.1, u"王'五"_s);
+    QCOMPARE(rows(u"select Receive from Customer where Customer_ID=%1"_s.arg(c)), QStringList{u"20.2"_s});
+    receipts.receive(c, u"C03"_s, 20.2, u"王'五"_s);
+    QCOMPARE(rows(u"select Receive from Customer where Customer_ID=%1"_s.arg(c)), QStringList{u"0"_s});
 }
 
 QWN_TEST_GUILESS_MAIN(TestFinance)

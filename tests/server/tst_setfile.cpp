@@ -513,7 +513,10 @@ void TestSetFile::listingRaceKeepsNoDescriptor()
         for (int i = 0; i < 1000; ++i)
             QVERIFY(asker->backupFiles().contains(QStringLiteral("kept.bak")));
     }
-    QCOMPARE(openDescriptors(server), before);
+    // Not more than before: the server may meanwhile close what earlier work left open (3 of 24
+    // here once), where each race a kept descriptor would add one.
+    const int after = openDescriptors(server);
+    QVERIFY2(after <= before, qPrintable(QStringLiteral("%1 descriptors open after the listings, %2 before").arg(after).arg(before)));
     setAStaysWhole(*till);
 }
 

@@ -23,11 +23,23 @@ void BatchWithdrawal::take(int stockId, double quantity)
     m_taken[stockId] += quantity;
 }
 
+void BatchWithdrawal::takeFrom(int stockId, double quantity, const QString &fromCabinet)
+{
+    take(stockId, quantity);
+    m_from[stockId] << fromCabinet.trimmed();
+}
+
 void BatchWithdrawal::moveWhole(int stockId, const QString &fromCabinet)
 {
     if (!m_batches.contains(stockId))
         m_batches << stockId;
-    m_moved[stockId] << fromCabinet.trimmed();
+    m_from[stockId] << fromCabinet.trimmed();
+    ++m_movedWhole[stockId];
+}
+
+double BatchWithdrawal::taken(int stockId) const
+{
+    return m_taken.value(stockId);
 }
 
 QHash<int, BatchWithdrawal::Batch> BatchWithdrawal::read(SocketConnection &connection, const QString &provider) const
@@ -59,35 +71,52 @@ bool BatchWithdrawal::atMost(double quantity, double limit)
     return quantity <= limit + kTolerance;
 }
 
-QString BatchWithdrawal::refusal(const QHash<int, Batch> &batches) const
+BatchWithdrawal::Refusal BatchWithdrawal::refusal(const QHash<int, Batch> &batches) const
 {
     for (int stockId : m_batches) {
         const auto batch = batches.constFind(stockId);
         if (batch == batches.constEnd())
-            return goneText(stockId);
+            return {Reason::Gone, goneText(stockId)};
+        // A line sends its batch from the warehouse it lay in when the line was added; once another
+        // bill has moved it, the transfer rows would tell of stock leaving a warehouse it had left.
+        for (const QString &from : m_from.value(stockId)) {
+            if (from != batch->cabinetName)
+                return {Reason::Elsewhere, elsewhereText(batch->drugName, batch->batchNo, from)};
+        }
         const double taken = m_taken.value(stockId);
         if (!fits(stockId, batch->held))
-            return shortText(batch->drugName, batch->batchNo, taken, batch->held);
-        const auto moved = m_moved.constFind(stockId);
-        if (moved == m_moved.constEnd())
+            return {Reason::Short, shortText(batch->drugName, batch->batchNo, taken, batch->held)};
+        const int movedWhole = m_movedWhole.value(stockId);
+        if (movedWhole == 0)
             continue;
         // The whole line takes what the other lines leave, so something must be left: a batch
         // sold down to nothing would move as 0 or less, and a second whole line would count the
         // batch twice.
-        if (moved->size() > 1)
-            return movedTwiceText(batch->drugName, batch->batchNo);
-        if (moved->first() != batch->cabinetName)
-            return elsewhereText(batch->drugName, batch->batchNo, moved->first());
+        if (movedWhole > 1)
+            return {Reason::MovedTwice, movedTwiceText(batch->drugName, batch->batchNo)};
         if (atMost(batch->held, taken))
-            return wholeShortText(batch->drugName, batch->batchNo, taken, batch->held);
+            return {Reason::WholeShort, wholeShortText(batch->drugName, batch->batchNo, taken, batch->held)};
     }
-    return QString();
+    return {};
 }
 
 void BatchWithdrawal::check(SocketConnection &connection, const QString &provider) const
 {
-    if (const QString refused = refusal(read(connection, provider)); !refused.isEmpty())
-        throw DataError(refused);
+    if (const Refusal refused = refusal(read(connection, provider)))
+        throw DataError(refused.text);
+}
+
+void BatchWithdrawal::storeRestsAsZero(SocketConnection &connection, const QString &provider) const
+{
+    QList<Sql> keys;
+    for (int stockId : m_batches) {
+        if (m_taken.contains(stockId))
+            keys << Sql::key(stockId);
+    }
+    if (keys.isEmpty())
+        return;
+    connection.execute(provider, Sql("Update Stock set InStockTotal=0 where Stock_ID in (") + Sql::join(keys, ",")
+                                     + Sql(") and InStockTotal<>0 and abs(InStockTotal)<=") + Sql::number(kTolerance));
 }
 
 QString BatchWithdrawal::shortText(const QString &drugName, const QString &batchNo, double taken, double held)

@@ -69,9 +69,9 @@ double firstNumber(const ResultSet &rows, int column = 0)
     return rows.rowCount() == 0 ? 0.0 : rows.value(0, column).toDouble();
 }
 
-// A bill's staged lines as the batch check counts them: part lines take their quantity, a whole
-// line moves its batch from the warehouse its transfer row sends it from; only the lines of one
-// batch when batch is given. wholeLines gets the staging keys of the whole lines.
+// A bill's staged lines as the batch check counts them: part lines take their quantity and a whole
+// line moves its batch, each from the warehouse its transfer row sends it from; only the lines of
+// one batch when batch is given. wholeLines gets the staging keys of the whole lines.
 BatchWithdrawal stagedWithdrawal(SocketConnection &connection, const Sql &number, const Sql &batch = Sql(), QList<Sql> *wholeLines = nullptr)
 {
     Sql sql("select T.Stock_ID, T.Stock_ID2, T.Flag, T.InStocktotal, B.fCabinetName from StockInfoTemp T left outer join StockTiaoBo B "
@@ -84,7 +84,7 @@ BatchWithdrawal stagedWithdrawal(SocketConnection &connection, const Sql &number
     for (int r = 0; r < lines.rowCount(); ++r) {
         const int stockId = lines.value(r, 1).toInt();
         if (lines.value(r, 2).toInt() != kWholeBatch) {
-            withdrawal.take(stockId, lines.value(r, 3).toDouble());
+            withdrawal.takeFrom(stockId, lines.value(r, 3).toDouble(), lines.value(r, 4).toString());
             continue;
         }
         withdrawal.moveWhole(stockId, lines.value(r, 4).toString());
@@ -92,6 +92,29 @@ BatchWithdrawal stagedWithdrawal(SocketConnection &connection, const Sql &number
             *wholeLines << Sql::key(lines.value(r, 0).toInt());
     }
     return withdrawal;
+}
+
+// Why the line may not be staged: what shipping the bill with it would refuse, and a whole line
+// above what its batch holds now (it was listed before a sale), which would print on the bill as
+// moving what is not there. A part line above what the bill leaves of its batch keeps the
+// window's own words; every other reason is told as shipping tells it.
+QString stagingRefusal(SocketConnection &connection, const Sql &number, const TransferLine &line, bool whole)
+{
+    BatchWithdrawal withdrawal = stagedWithdrawal(connection, number, Sql::key(line.stockId));
+    if (whole)
+        withdrawal.moveWhole(line.stockId, line.sendingName);
+    else
+        withdrawal.takeFrom(line.stockId, line.quantity, line.sendingName);
+    const QHash<int, BatchWithdrawal::Batch> batches = withdrawal.read(connection, kProvider);
+    const BatchWithdrawal::Batch batch = batches.value(line.stockId);
+    if (const BatchWithdrawal::Refusal refused = withdrawal.refusal(batches)) {
+        if (refused.reason == BatchWithdrawal::Reason::Short)
+            return batch.drugName + QStringLiteral("-发货仓中发货数量不够,可能部分已添入调拨单中!");
+        return refused.text;
+    }
+    if (whole && !BatchWithdrawal::atMost(line.listedTotal, batch.held))
+        return BatchWithdrawal::wholeShortText(batch.drugName, batch.batchNo, withdrawal.taken(line.stockId), batch.held);
+    return QString();
 }
 
 } // namespace
@@ -223,15 +246,8 @@ StockTransfer::AddResult StockTransfer::add(const TransferLine &line)
     const bool whole = line.quantity == line.listedTotal;
 
     TransactionScope scope(m_connection, kProvider);
-    // The batch as the bill would ship with the line: what shipping refuses is not staged.
-    BatchWithdrawal withdrawal = stagedWithdrawal(m_connection, number, stockId);
-    if (whole)
-        withdrawal.moveWhole(line.stockId, line.sendingName);
-    else
-        withdrawal.take(line.stockId, line.quantity);
-    const QHash<int, BatchWithdrawal::Batch> batches = withdrawal.read(m_connection, kProvider);
-    if (!withdrawal.refusal(batches).isEmpty())
-        return {0, batches.value(line.stockId).drugName + QStringLiteral("-发货仓中发货数量不够,可能部分已添入调拨单中!")};
+    if (const QString refused = stagingRefusal(m_connection, number, line, whole); !refused.isEmpty())
+        return {0, refused};
     const Sql flag = Sql::integer(whole ? kWholeBatch : 0);
     const qint64 written = m_connection.execute(
         kProvider,
@@ -276,11 +292,12 @@ bool StockTransfer::ship()
     const QDateTime now = serverNow(m_connection);
     TransactionScope scope(m_connection, kProvider);
     // Each line was checked against its batch when it was added; a sale or another bill since may
-    // have left the batch with less than the bill's part lines take of it, or moved a batch this
-    // bill moves whole. A line of a whole batch is not counted: the batch moves with what it
-    // holds now, which must be more than the part lines take.
+    // have left the batch with less than the bill's part lines take of it, or moved it out of the
+    // warehouse this bill sends it from. A line of a whole batch is not counted: the batch moves
+    // with what it holds now, which must be more than the part lines take.
     QList<Sql> wholeLines;
-    stagedWithdrawal(m_connection, n, Sql(), &wholeLines).check(m_connection, kProvider);
+    const BatchWithdrawal withdrawal = stagedWithdrawal(m_connection, n, Sql(), &wholeLines);
+    withdrawal.check(m_connection, kProvider);
     // A whole batch moves to the receiving warehouse; part lines of it on the bill leave it below,
     // so that it moves with the rest.
     m_connection.execute(kProvider, Sql("UpDate Stock set Stock.CabinetName=StockInfoTemp.CabinetName,Stock.Cabinet_ID=StockInfoTemp.Cabinet_ID "
@@ -292,6 +309,7 @@ bool StockTransfer::ship()
     m_connection.execute(kProvider, Sql("Update Stock Set InStocktotal=InStockTotal-ST.AllInStockTotal from (Select Stock_ID2,SUM(InStockTotal) "
                                         "as AllInStockTotal from StockInfoTemp  where InStock_id=")
                                         + n + Sql(" GROUP BY Stock_id2) as ST Where ST.Stock_id2=Stock.Stock_id"));
+    withdrawal.storeRestsAsZero(m_connection, kProvider);
     const Sql columns("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,InStockTotal,Inprice,"
                       "InStockMoney,InStockNO,InVoiceNo,CabinetName,Quality,Cabinet_ID,ProducingArea,RetailMoney,TradePrice,"
                       "DeDuctMoney,ReturnMoney");

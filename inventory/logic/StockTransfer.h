@@ -80,12 +80,14 @@ public:
     void renew();
 
     // Stages the line in one transaction unless shipping the bill with it would be refused (see
-    // ship()): then the text to show, and nothing is written. Returns the staging row's key on
-    // success.
+    // ship()), or it moves a whole batch that holds less now than it was listed with: then the
+    // text to show, and nothing is written. A part line above what the bill leaves of its batch
+    // is told "<drug>-发货仓中发货数量不够,可能部分已添入调拨单中!", every other reason as shipping
+    // tells it. Returns the staging row's key on success.
     struct AddResult
     {
         int stagingKey = 0;
-        QString shortText; // "<drug>-发货仓中发货数量不够,可能部分已添入调拨单中!" when refused
+        QString refusal; // empty when the line was staged
     };
     AddResult add(const TransferLine &line);
 
@@ -93,11 +95,11 @@ public:
     void remove(int stagingKey);
 
     // Ships the bill in one transaction; false when nothing is staged. A source batch that holds
-    // less than the bill's part lines take of it, or that is no longer in stock, is refused
-    // (DataError) and nothing ships; so is a batch moved whole that no longer lies in the
-    // warehouse its line sends it from or holds no more than the part lines take of it. A whole
-    // batch moves with what it holds when the bill ships, less the bill's part lines of it, and
-    // its transfer row tells that quantity.
+    // less than the bill's part lines take of it, that is no longer in stock, or that no longer
+    // lies in the warehouse a line sends it from is refused (DataError) and nothing ships; so is
+    // a batch moved whole that holds no more than the part lines take of it. A whole batch moves
+    // with what it holds when the bill ships, less the bill's part lines of it, and its transfer
+    // row tells that quantity. A part line that empties its batch leaves it at exactly 0.
     bool ship();
     // The amount of the bill last shipped, as its transfer rows tell what moved (0 before any).
     double shippedMoney() const;

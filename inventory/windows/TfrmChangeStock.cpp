@@ -587,8 +587,8 @@ void TfrmChangeStock::Button2Click()
     StockTransfer::AddResult added;
     if (!reportDataError(this, [&] { added = m_transfer->add(line); }))
         return;
-    if (!added.shortText.isEmpty()) {
-        MessageService::information(added.shortText, QStringLiteral("提示"), this);
+    if (!added.refusal.isEmpty()) {
+        MessageService::information(added.refusal, QStringLiteral("提示"), this);
         return;
     }
     reopenStagedLines();

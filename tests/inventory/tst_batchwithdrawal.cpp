@@ -124,7 +124,7 @@ void enterTransfer(const QList<double> &quantities, Posting *post)
     for (double quantity : quantities) {
         const TransferLine line{kBatch, quantity, 48, QStringLiteral("甲"), QStringLiteral("乙"), 2, QStringLiteral("管理员"), QStringLiteral("张三")};
         QVERIFY(!transferLineRefusal(line.quantity, line.listedTotal, line.receivingName));
-        QCOMPARE(transfer->add(line).shortText, QString());
+        QCOMPARE(transfer->add(line).refusal, QString());
     }
     *post = [transfer] { QVERIFY(transfer->ship()); };
 }

@@ -1,6 +1,7 @@
 #include "common/BatchWithdrawal.h"
 #include "common/ServerTime.h"
 #include "data/DataError.h"
+#include "inventory/StockList.h"
 #include "inventory/StockTransfer.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void shipping();
     void aWholeBatchMovesAsItStands_data();
     void aWholeBatchMovesAsItStands();
+    void aLineSendsItsBatchOnlyFromWhereItLies_data();
+    void aLineSendsItsBatchOnlyFromWhereItLies();
     void stagingRefusesWhatShippingWould_data();
     void stagingRefusesWhatShippingWould();
     void stagedLinesListInTheOrderAdded();
@@ -190,7 +193,7 @@ void TestStockTransfer::shipping()
     QList<int> keys;
     for (double q : quantities) {
         const StockTransfer::AddResult added = transfer.add(line(q));
-        QVERIFY2(added.shortText.isEmpty(), qPrintable(added.shortText));
+        QVERIFY2(added.refusal.isEmpty(), qPrintable(added.refusal));
         keys << added.stagingKey;
     }
     const QString number = transfer.number();
@@ -268,16 +271,16 @@ void TestStockTransfer::aWholeBatchMovesAsItStands()
     QFETCH(QString, refusal);
     QFETCH(bool, otherBill);
     StockTransfer transfer(db(), kUser);
-    QVERIFY(transfer.add(line(10)).shortText.isEmpty());
+    QVERIFY(transfer.add(line(10)).refusal.isEmpty());
     auto otherWorkstation = shop->connectAgain();
     StockTransfer other(*otherWorkstation, kUser);
     if (otherBill)
-        QVERIFY(other.add(line(10)).shortText.isEmpty());
+        QVERIFY(other.add(line(10)).refusal.isEmpty());
     // An overflow booked meanwhile makes room for part lines beside the whole one.
     const double raised = 10 + std::accumulate(parts.begin(), parts.end(), 0.0);
     run(QStringLiteral("update Stock set InStockTotal=%1 where Stock_ID=1").arg(raised));
     for (double q : parts)
-        QVERIFY(transfer.add(line(q, raised)).shortText.isEmpty());
+        QVERIFY(transfer.add(line(q, raised)).refusal.isEmpty());
     QCOMPARE(rows(QStringLiteral("select Flag from StockInfoTemp order by Stock_ID")).value(0), QStringLiteral("2"));
     if (qIsNaN(held))
         run(QStringLiteral("delete from Stock where Stock_ID=1"));
@@ -310,53 +313,150 @@ void TestStockTransfer::aWholeBatchMovesAsItStands()
     QCOMPARE(rows(QStringLiteral("select TiaoBototal, TiaoBoMoney from StockTiaoBo order by TempStock_ID")), moved);
 }
 
-void TestStockTransfer::stagingRefusesWhatShippingWould_data()
+void TestStockTransfer::aLineSendsItsBatchOnlyFromWhereItLies_data()
 {
-    QTest::addColumn<double>("held");             // batch 1 when the lines are added
-    QTest::addColumn<double>("listed");           // batch 1 as listed: a line of this quantity takes it whole
-    QTest::addColumn<QList<double>>("quantities"); // the lines added, in order
-    QTest::addColumn<QList<bool>>("staged");       // which of them are staged
-    QTest::addColumn<double>("stockAfter");        // batch 1 after shipping
-    QTest::addColumn<QString>("cabinetAfter");
-    QTest::newRow("4 then 7 of 10") << 10.0 << 10.0 << QList<double>{4, 7} << QList<bool>{true, false} << 6.0 << QStringLiteral("甲");
-    QTest::newRow("sold since it was listed") << 5.0 << 10.0 << QList<double>{4, 2, 1} << QList<bool>{true, false, true} << 0.0
-                                              << QStringLiteral("甲");
-    // Tenths add up a hair above the batch in binary.
-    QTest::newRow("tenths to the batch") << 47.6 << 47.6 << QList<double>{0.1, 34.2, 13.3} << QList<bool>{true, true, true} << 0.0
-                                         << QStringLiteral("甲");
-    QTest::newRow("a tenth above the batch") << 47.6 << 47.6 << QList<double>{24, 23.7} << QList<bool>{true, false} << 23.6
-                                             << QStringLiteral("甲");
-    // A whole line moves what the part lines leave, which must be something.
-    QTest::newRow("whole beside its part lines") << 10.0 << 10.0 << QList<double>{4, 10} << QList<bool>{true, true} << 6.0
-                                                 << QStringLiteral("乙");
-    QTest::newRow("part lines leave nothing to move whole") << 10.0 << 10.0 << QList<double>{10, 9.5, 0.5} << QList<bool>{true, true, false}
-                                                            << 0.5 << QStringLiteral("乙");
-    QTest::newRow("tenths leave nothing to move whole") << 47.6 << 47.6 << QList<double>{0.1, 34.2, 13.3, 47.6}
-                                                        << QList<bool>{true, true, true, false} << 0.0 << QStringLiteral("甲");
-    // These add up a hair below the batch: the whole line would move 1.8E-15 units.
-    QTest::newRow("tenths a hair below leave nothing to move whole") << 10.0 << 10.0 << QList<double>{0.1, 9.7, 0.2, 10}
-                                                                     << QList<bool>{true, true, true, false} << 0.0 << QStringLiteral("甲");
-    QTest::newRow("a second whole line") << 10.0 << 10.0 << QList<double>{10, 10} << QList<bool>{true, false} << 10.0 << QStringLiteral("乙");
+    QTest::addColumn<double>("quantity");   // clerk 742's line of batch 1, 甲 → 丙; 10 takes it whole
+    QTest::addColumn<bool>("wholeFirst");   // clerk 741's whole line, 甲 → 乙, ships first
+    QTest::addColumn<QString>("refusal");   // of 742's bill
+    const QString elsewhere = BatchWithdrawal::elsewhereText(QStringLiteral("阿莫西林"), QStringLiteral("P1"), QStringLiteral("甲"));
+    QTest::newRow("part line after the batch moved whole") << 4.0 << true << elsewhere;
+    QTest::newRow("whole line after the batch moved whole") << 10.0 << true << elsewhere;
+    QTest::newRow("part line before the batch moves whole") << 4.0 << false << QString();
 }
 
-// 添加 refuses a line with which shipping would refuse the bill, by the same count, so that what
-// is staged ships; a refused line writes nothing.
+// Two clerks stage lines of one batch on two bills; whichever ships second finds the batch as the
+// first left it. A line sends the batch only from the warehouse it still lies in, so that the
+// transfer rows, replayed from the stock before, give every warehouse what Stock holds in it.
+void TestStockTransfer::aLineSendsItsBatchOnlyFromWhereItLies()
+{
+    QFETCH(double, quantity);
+    QFETCH(bool, wholeFirst);
+    QFETCH(QString, refusal);
+    run(QStringLiteral("insert into Cabinet (Name) values ('丙')"));
+    const auto byWarehouse = [] {
+        QHash<QString, double> held;
+        for (const QString &row : rows(QStringLiteral("select CabinetName, sum(InStockTotal) from Stock group by CabinetName"))) {
+            const QStringList cells = row.split(QLatin1Char('|'));
+            if (cells.at(1).toDouble() != 0)
+                held.insert(cells.at(0), cells.at(1).toDouble());
+        }
+        return held;
+    };
+    const QHash<QString, double> before = byWarehouse();
+
+    auto otherWorkstation = shop->connectAgain();
+    StockTransfer clerk741(db(), QStringLiteral("741"));
+    StockTransfer clerk742(*otherWorkstation, QStringLiteral("742"));
+    TransferLine part = line(quantity);
+    part.receivingName = QStringLiteral("丙");
+    part.receivingId = 3;
+    QCOMPARE(clerk742.add(part).refusal, QString());
+    QCOMPARE(clerk741.add(line(10)).refusal, QString());
+    StockTransfer &first = wholeFirst ? clerk741 : clerk742;
+    StockTransfer &second = wholeFirst ? clerk742 : clerk741;
+    QVERIFY(first.ship());
+    if (refusal.isEmpty()) {
+        QVERIFY(second.ship());
+    } else {
+        const auto everything = [] {
+            return rows(QStringLiteral("select * from Stock order by Stock_ID")) + rows(QStringLiteral("select * from StockInfoTemp order by Stock_ID"))
+                   + rows(QStringLiteral("select * from StockTiaoBo order by TempStock_ID"));
+        };
+        const QStringList unshipped = everything();
+        try {
+            second.ship();
+            QFAIL("shipped");
+        } catch (const DataError &e) {
+            QCOMPARE(e.message(), refusal);
+        }
+        QCOMPARE(everything(), unshipped);
+    }
+
+    QHash<QString, double> replayed = before;
+    for (const QString &row : rows(QStringLiteral("select fCabinetName, sCabinetName, TiaoBototal from StockTiaoBo where TiaoBoDate is not null"))) {
+        const QStringList cells = row.split(QLatin1Char('|'));
+        replayed[cells.at(0)] -= cells.at(2).toDouble();
+        replayed[cells.at(1)] += cells.at(2).toDouble();
+    }
+    replayed.removeIf([](const auto &held) { return held.value() == 0; });
+    QCOMPARE(replayed, byWarehouse());
+}
+
+void TestStockTransfer::stagingRefusesWhatShippingWould_data()
+{
+    QTest::addColumn<double>("held");             // batch 1 when the lines are added; NaN: no longer in stock
+    QTest::addColumn<QString>("lies");            // the warehouse batch 1 lies in then; the lines send it from 甲
+    QTest::addColumn<double>("listed");           // batch 1 as listed: a line of this quantity takes it whole
+    QTest::addColumn<QList<double>>("quantities"); // the lines added, in order
+    QTest::addColumn<QStringList>("refusals");     // what 添加 says to each; empty: staged
+    QTest::addColumn<double>("stockAfter");        // batch 1 after shipping (0 when it is gone)
+    QTest::addColumn<QString>("cabinetAfter");
+    const QString drug = QStringLiteral("阿莫西林");
+    const QString batch = QStringLiteral("P1");
+    const QString beyond = drug + QStringLiteral("-发货仓中发货数量不够,可能部分已添入调拨单中!");
+    const QString jia = QStringLiteral("甲");
+    QTest::newRow("4 then 7 of 10") << 10.0 << jia << 10.0 << QList<double>{4, 7} << QStringList{QString(), beyond} << 6.0 << jia;
+    QTest::newRow("sold since it was listed") << 5.0 << jia << 10.0 << QList<double>{4, 2, 1} << QStringList{QString(), beyond, QString()}
+                                              << 0.0 << jia;
+    // Tenths add up a hair above the batch in binary; the batch is left at exactly 0.
+    QTest::newRow("tenths to the batch") << 47.6 << jia << 47.6 << QList<double>{0.1, 34.2, 13.3} << QStringList{QString(), QString(), QString()}
+                                         << 0.0 << jia;
+    QTest::newRow("a tenth above the batch") << 47.6 << jia << 47.6 << QList<double>{24, 23.7} << QStringList{QString(), beyond} << 23.6 << jia;
+    // A whole line moves what the part lines leave, which must be something.
+    QTest::newRow("whole beside its part lines") << 10.0 << jia << 10.0 << QList<double>{4, 10} << QStringList{QString(), QString()} << 6.0
+                                                 << QStringLiteral("乙");
+    QTest::newRow("part lines leave nothing to move whole") << 10.0 << jia << 10.0 << QList<double>{10, 9.5, 0.5}
+                                                            << QStringList{QString(), QString(), BatchWithdrawal::wholeShortText(drug, batch, 10, 10)}
+                                                            << 0.5 << QStringLiteral("乙");
+    QTest::newRow("tenths leave nothing to move whole") << 47.6 << jia << 47.6 << QList<double>{0.1, 34.2, 13.3, 47.6}
+                                                        << QStringList{QString(), QString(), QString(),
+                                                                       BatchWithdrawal::wholeShortText(drug, batch, 0.1 + 34.2 + 13.3, 47.6)}
+                                                        << 0.0 << jia;
+    // These add up a hair below the batch: the whole line would move 1.8E-15 units.
+    QTest::newRow("tenths a hair below leave nothing to move whole") << 10.0 << jia << 10.0 << QList<double>{0.1, 9.7, 0.2, 10}
+                                                                     << QStringList{QString(), QString(), QString(),
+                                                                                    BatchWithdrawal::wholeShortText(drug, batch, 0.1 + 9.7 + 0.2, 10)}
+                                                                     << 0.0 << jia;
+    QTest::newRow("a second whole line") << 10.0 << jia << 10.0 << QList<double>{10, 10}
+                                         << QStringList{QString(), BatchWithdrawal::movedTwiceText(drug, batch)} << 10.0 << QStringLiteral("乙");
+    // Listed at 10, sold down to 5 since: the whole line would print as moving 10.
+    QTest::newRow("whole above what it holds now") << 5.0 << jia << 10.0 << QList<double>{10, 5}
+                                                   << QStringList{BatchWithdrawal::wholeShortText(drug, batch, 0, 5), QString()} << 0.0 << jia;
+    // Another bill moved it to 乙 since it was listed.
+    const QString elsewhere = BatchWithdrawal::elsewhereText(drug, batch, jia);
+    QTest::newRow("moved to another warehouse") << 10.0 << QStringLiteral("乙") << 10.0 << QList<double>{4, 10}
+                                                << QStringList{elsewhere, elsewhere} << 10.0 << QStringLiteral("乙");
+    const QString gone = BatchWithdrawal::goneText(1);
+    QTest::newRow("no longer in stock") << qQNaN() << jia << 10.0 << QList<double>{4, 10} << QStringList{gone, gone} << 0.0 << QString();
+}
+
+// 添加 refuses a line with which shipping would refuse the bill, by the same count, and says why
+// as shipping does, but for a part line above what the bill leaves of its batch; so that what is
+// staged ships. A refused line writes nothing. A batch the lines empty is left at exactly 0 and
+// is still listed among the batches of stock 0 or more.
 void TestStockTransfer::stagingRefusesWhatShippingWould()
 {
     QFETCH(double, held);
+    QFETCH(QString, lies);
     QFETCH(double, listed);
     QFETCH(QList<double>, quantities);
-    QFETCH(QList<bool>, staged);
+    QFETCH(QStringList, refusals);
     QFETCH(double, stockAfter);
     QFETCH(QString, cabinetAfter);
-    run(QStringLiteral("update Stock set InStockTotal=%1 where Stock_ID=1").arg(held));
+    if (qIsNaN(held))
+        run(QStringLiteral("delete from Stock where Stock_ID=1"));
+    else
+        run(QStringLiteral("update Stock set InStockTotal=%1, CabinetName='%2', Cabinet_ID=%3 where Stock_ID=1")
+                .arg(held)
+                .arg(lies)
+                .arg(lies == QStringLiteral("甲") ? 1 : 2));
     StockTransfer transfer(db(), kUser);
     QList<double> parts;
     int lines = 0;
     for (int i = 0; i < quantities.size(); ++i) {
         const StockTransfer::AddResult added = transfer.add(line(quantities.at(i), listed));
-        QCOMPARE(added.shortText, staged.at(i) ? QString() : QStringLiteral("阿莫西林-发货仓中发货数量不够,可能部分已添入调拨单中!"));
-        if (staged.at(i)) {
+        QCOMPARE(added.refusal, refusals.at(i));
+        if (refusals.at(i).isEmpty()) {
             ++lines;
             if (quantities.at(i) != listed)
                 parts << quantities.at(i);
@@ -364,13 +464,22 @@ void TestStockTransfer::stagingRefusesWhatShippingWould()
         QCOMPARE(count(QStringLiteral("StockInfoTemp")), lines);
         QCOMPARE(count(QStringLiteral("StockTiaoBo")), lines);
     }
-    QVERIFY(transfer.ship());
-    QVERIFY2(qAbs(stockOf(1) - stockAfter) < 1e-9, qPrintable(QString::number(stockOf(1))));
+    QCOMPARE(transfer.ship(), lines > 0);
+    // Exactly: a fuzzy comparison takes -7.1E-15 for 0.
+    QVERIFY2(stockOf(1) == stockAfter, qPrintable(QString::number(stockOf(1))));
     QCOMPARE(scalar(QStringLiteral("select CabinetName from Stock where Stock_ID=1")).toString(), cabinetAfter);
     QList<double> newBatches;
     for (const QString &q : rows(QStringLiteral("select InStockTotal from Stock where Stock_ID>2 order by Stock_ID")))
         newBatches << q.toDouble();
     QCOMPARE(newBatches, parts);
+    if (stockAfter == 0 && !qIsNaN(held)) {
+        StockListSearch search;
+        search.type = StockListSearchType::DrugName;
+        search.text = QStringLiteral("阿莫");
+        search.withEmptyStock = true;
+        QVERIFY(rows(QStringLiteral("select Stock_ID from (") + stockListSearchStatement(search) + QStringLiteral(") S"))
+                    .contains(QStringLiteral("1")));
+    }
 }
 
 // The bill's grid lists the staged lines in the order they were added, whatever their batches.
@@ -378,7 +487,7 @@ void TestStockTransfer::stagedLinesListInTheOrderAdded()
 {
     StockTransfer transfer(db(), kUser);
     for (const TransferLine &l : {line(1, 5.5, 2), line(2), line(1.5, 5.5, 2)})
-        QVERIFY(transfer.add(l).shortText.isEmpty());
+        QVERIFY(transfer.add(l).refusal.isEmpty());
     const ResultSet staged = db().query(QStringLiteral("CommandQry"), transfer.stagedLinesStatement());
     QList<double> quantities;
     for (int r = 0; r < staged.rowCount(); ++r)

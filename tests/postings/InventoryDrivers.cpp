@@ -91,8 +91,8 @@ PostingOutcome transfer(SocketConnection &connection, const BillText &text)
         if (const auto refusal = transferLineRefusal(line.quantity, line.listedTotal, line.receivingName))
             return PostingOutcome::refused(refusal->text);
         const StockTransfer::AddResult added = bill.add(line);
-        if (!added.shortText.isEmpty())
-            return PostingOutcome::refused(added.shortText);
+        if (!added.refusal.isEmpty())
+            return PostingOutcome::refused(added.refusal);
     }
     const QString number = bill.number();
     if (!bill.ship())

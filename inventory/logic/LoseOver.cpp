@@ -97,9 +97,9 @@ QString postLoseOverBill(SocketConnection &connection, LoseOverKind kind, const 
     const QDate today = serverNow(connection).date();
 
     TransactionScope scope(connection, kProvider);
+    BatchWithdrawal withdrawal;
     if (loss) {
         // An overflow brings goods in; a loss may take no batch below what it holds.
-        BatchWithdrawal withdrawal;
         for (const LoseOverLine &line : lines)
             withdrawal.take(line.stockId, line.amount);
         withdrawal.check(connection, kProvider);
@@ -114,6 +114,7 @@ QString postLoseOverBill(SocketConnection &connection, LoseOverKind kind, const 
         connection.execute(kProvider, (loss ? Sql("Update Stock set InstockTotal=InStockTotal-") : Sql("Update Stock set InstockTotal=InStockTotal+"))
                                           + Sql::number(line.amount) + Sql(" where Stock_ID=") + stockId);
     }
+    withdrawal.storeRestsAsZero(connection, kProvider);
     const double totalAmount = loseOverTotalAmount(lines);
     const double totalMoney = loseOverTotalMoney(lines);
     const QList<Sql> values = {

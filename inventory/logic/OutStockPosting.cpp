@@ -259,6 +259,7 @@ QString OutStockPosting::post(const OutStockBill &bill)
             m_connection.execute(kCommand, Sql("Update StockInfo set Change_InStocktotal=IsNull(Change_InStocktotal,0)-") + quantity
                                                + Sql(" where Stock_id=") + stockId);
     }
+    withdrawal.storeRestsAsZero(m_connection, kCommand);
     if (bill.purchaseReturn) {
         const QString invoiceNo = supplierInvoiceNo(bill.receiverId);
         for (const OutStockLine &line : bill.lines)

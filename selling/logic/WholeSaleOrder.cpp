@@ -335,6 +335,7 @@ QString WholeSaleOrder::post(const SaleOrder &order)
         m_connection.execute(kCommand, Sql("Update Stock set InStocktotal=InStocktotal-") + Sql::number(line.number(Quantity))
                                            + " where Stock_id=" + stock);
     }
+    withdrawal.storeRestsAsZero(m_connection, kCommand);
     m_connection.execute(kCommand, Sql("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,"
                                        "Sale_ID) Values(")
                                        + Sql::join({Sql::day(order.date), customer, Sql::number(total), "100", Sql::number(cash),

@@ -100,6 +100,7 @@ void WholesaleCashSale::post(const QString &billNumber, const QList<CashSaleLine
     m_connection.execute(kCommand, Sql("Update Stock set InStocktotal=InStocktotal-Sale.AllSaleAmount from (Select Stock_id,SUM(SaleAmount) "
                                        "as AllSaleAmount from SaleDetail where SaleDetail.Sale_id=")
                                        + bill + " GROUP BY Stock_id) as Sale where Stock.Stock_id=Sale.Stock_id");
+    withdrawal.storeRestsAsZero(m_connection, kCommand);
     if (customerKey > 0) {
         m_connection.execute(kCommand, Sql("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,"
                                            "Sale_ID) Values(")

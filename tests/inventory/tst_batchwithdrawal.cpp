@@ -21,8 +21,8 @@ using namespace qwn;
 
 // Every bill that takes goods out of stock batches, posted against one batch of 48 on several
 // lines: the lines together may take the batch down to nothing, never below, counting what
-// another workstation took between the bill's entry and its posting. A refused bill writes
-// nothing; an overflow bill adds whatever its lines say.
+// another workstation took between the bill's entry and its posting, and a batch they empty holds
+// exactly 0. A refused bill writes nothing; an overflow bill adds whatever its lines say.
 class TestBatchWithdrawal : public QObject
 {
     Q_OBJECT
@@ -306,6 +306,11 @@ void TestBatchWithdrawal::linesUpToTheBatchArePosted_data()
     QTest::newRow("wholesale cash sale") << int(Bill::CashSale) << QList<double>{47, 1} << 0.0 << 0.0;
     QTest::newRow("loss, three lines of a rest of 47.6") << int(Bill::Loss) << QList<double>{20, 20, 7.6} << 0.4 << 0.0;
     QTest::newRow("wholesale cash sale, three lines of a rest of 47.6") << int(Bill::CashSale) << QList<double>{20, 20, 7.6} << 0.4 << 0.0;
+    // Lines one after the other or their sum, a rest of 47.6 less 0.1, 34.2 and 13.3 is a hair off 0.
+    const QList<double> tenths{0.1, 34.2, 13.3};
+    QTest::newRow("transfer, tenths of a rest of 47.6") << int(Bill::Transfer) << tenths << 0.4 << 0.0;
+    QTest::newRow("wholesale order, tenths of a rest of 47.6") << int(Bill::WholesaleOrder) << tenths << 0.4 << 0.0;
+    QTest::newRow("wholesale cash sale, tenths of a rest of 47.6") << int(Bill::CashSale) << tenths << 0.4 << 0.0;
     QTest::newRow("overflow beyond the stock adds") << int(Bill::Overflow) << QList<double>{1, 0.5, 1, 48, 1} << 0.0 << 99.5;
 }
 
@@ -319,7 +324,9 @@ void TestBatchWithdrawal::linesUpToTheBatchArePosted()
     QVERIFY(post);
     soldElsewhere(sold);
     post();
-    QVERIFY2(qAbs(stockOfBatch() - stockAfter) < 1e-9, qPrintable(QString::number(stockOfBatch())));
+    // Exactly: a batch left a hair below 0 drops out of every list of stock 0 or more, and one a
+    // hair above stays among the batches with stock.
+    QVERIFY2(stockOfBatch() == stockAfter, qPrintable(QString::number(stockOfBatch())));
 }
 
 void TestBatchWithdrawal::aBatchNoLongerInStockIsRefused()

@@ -140,8 +140,8 @@ private Q_SLOTS:
     void recordTextsPrintWhole();
     void codesBreakFiguresShrink_data();
     void codesBreakFiguresShrink();
-    void grownCodeMovesWhatLiesBelow_data();
-    void grownCodeMovesWhatLiesBelow();
+    void grownTextMovesWhatLiesBelow_data();
+    void grownTextMovesWhatLiesBelow();
 };
 
 void TestReportEngine::initTestCase()
@@ -564,11 +564,13 @@ void TestReportEngine::codesBreakFiguresShrink()
     QVERIFY2(!drawn.contains(QLatin1Char('#')), qPrintable(drawn));
 }
 
-void TestReportEngine::grownCodeMovesWhatLiesBelow_data()
+void TestReportEngine::grownTextMovesWhatLiesBelow_data()
 {
-    QTest::addColumn<QString>("band");    // its kind: a page band grows for a code as a record's does
+    QTest::addColumn<QString>("band"); // its kind: a page band grows for a code as a record's does
     QTest::addColumn<double>("height");
-    QTest::addColumn<QString>("objects"); // the first is the code's cell
+    QTest::addColumn<QString>("objects"); // one of them prints [值]
+    QTest::addColumn<QString>("value");
+    const QString code = QStringLiteral("20261216A0001234567890BC");
     const QString lower = QStringLiteral("[text]\nrect = 0 4 15 6\ntext = [值]\nframe = all\n"
                                          "[text]\nrect = 15 4 30 6\ntext = 旁边\nframe = all\n"
                                          "[line]\nfrom = 0 0\nto = 45 0\n");
@@ -579,27 +581,30 @@ void TestReportEngine::grownCodeMovesWhatLiesBelow_data()
                                            "[line]\nfrom = 0 6\nto = 45 6\n"
                                            "[line]\nfrom = 50 0\nto = 50 12\n"
                                            "[frame]\nrect = 0 0 45 12\n");
-    // Beside the code, a shorter one that breaks too and one across both rows that needs more than
-    // its height but less than the rows give it: neither moves anything further.
-    const QString besideAndAcross = twoRows
-        + QStringLiteral("[text]\nrect = 55 0 15 6\ntext = 20261216B00012\nframe = all\n"
-                         "[text]\nrect = 70 0 15 12\ntext = 20261216C000123456789012345\nframe = all\n");
+    // A code across both rows that needs more than its height but less than the rows give it once
+    // the upper one grew: it moves nothing further, wherever the band lists it.
+    const QString across = QStringLiteral("[text]\nrect = 70 0 15 12\ntext = 20261216C000123456789012345\nframe = all\n");
+    // Beside the grown cell, a shorter code that breaks too.
+    const QString besideAndAcross = twoRows + QStringLiteral("[text]\nrect = 55 0 15 6\ntext = 20261216B00012\nframe = all\n") + across;
     for (const QString &band : {QStringLiteral("reportTitle"), QStringLiteral("masterData")}) {
-        QTest::addRow("%s: a code lower in its band", qPrintable(band)) << band << 10.0 << lower;
-        QTest::addRow("%s: a code in the upper of two rows", qPrintable(band)) << band << 12.0 << twoRows;
-        QTest::addRow("%s: codes beside it and across the rows", qPrintable(band)) << band << 12.0 << besideAndAcross;
+        QTest::addRow("%s: a code lower in its band", qPrintable(band)) << band << 10.0 << lower << code;
+        QTest::addRow("%s: a code in the upper of two rows", qPrintable(band)) << band << 12.0 << twoRows << code;
+        QTest::addRow("%s: codes beside it and across the rows", qPrintable(band)) << band << 12.0 << besideAndAcross << code;
+        QTest::addRow("%s: the cell across the rows listed first", qPrintable(band)) << band << 12.0 << across + twoRows << code;
+        QTest::addRow("%s: a short text", qPrintable(band)) << band << 12.0 << twoRows << QStringLiteral("维C");
     }
 }
 
 // A code that breaks onto more lines moves down everything that lies at or below its cell's foot
 // by what it grows, from where the cell lies in its band: the rows below it, the band's foot and
 // the band after it; cells beside it, frames and lines down to its foot grow with it, and what lies
-// above it stays.
-void TestReportEngine::grownCodeMovesWhatLiesBelow()
+// above it stays. A text that fits moves nothing and prints as its template has it.
+void TestReportEngine::grownTextMovesWhatLiesBelow()
 {
     QFETCH(QString, band);
     QFETCH(double, height);
     QFETCH(QString, objects);
+    QFETCH(QString, value);
     test::TestAppPath home;
     Report report;
     QVERIFY(report.loadFromText(QStringLiteral("[report]\npaper = 100 100\nmargins = 0 0 0 0\nfont = , 8\n"
@@ -608,27 +613,28 @@ void TestReportEngine::grownCodeMovesWhatLiesBelow()
                                     .arg(band)
                                     .arg(height)
                                     .arg(objects)));
-    const QString code = QStringLiteral("20261216A0001234567890BC");
-    report.setVariable(QStringLiteral("值"), code);
+    report.setVariable(QStringLiteral("值"), value);
     const ReportResult prepared = report.prepare();
     QVERIFY2(prepared, qPrintable(prepared.error()));
     const QList<ReportObject> &laid = report.layout().bands.at(0).objects;
     const PreparedPage page = report.prepared().pages.at(0); // a copy: the export prepares again
     QCOMPARE(page.size(), laid.size() + 1);
 
-    const PreparedItem &cell = page.at(0);
-    QVERIFY2(cell.text.contains(QLatin1Char('\n')), qPrintable(cell.text));
-    QCOMPARE(QString(cell.text).remove(QLatin1Char('\n')), code);
-    double needed = 0; // the height of the code's lines
-    ReportPainter::textLines(code, cell.font, laid.at(0).rect.width(), false, &needed);
-    const double foot = laid.at(0).rect.bottom();
-    const double growth = needed - laid.at(0).rect.height();
-    QVERIFY(growth > 0);
+    qsizetype at = 0; // the value's cell
+    while (at < laid.size() && QString(page.at(at).text).remove(QLatin1Char('\n')) != value)
+        ++at;
+    QVERIFY(at < laid.size());
+    const PreparedItem &cell = page.at(at);
+    double needed = 0; // the height of the value's lines
+    ReportPainter::textLines(value, cell.font, laid.at(at).rect.width(), false, &needed);
+    const double foot = laid.at(at).rect.bottom();
+    const double growth = std::max(needed - laid.at(at).rect.height(), 0.0);
+    QCOMPARE(cell.text.contains(QLatin1Char('\n')), growth > 0);
     const auto moved = [&](double y) { return y >= foot ? y + growth : y; };
     for (qsizetype i = 0; i < laid.size(); ++i) {
         const ReportObject &object = laid.at(i);
         const PreparedItem &item = page.at(i);
-        if (i > 0 && object.kind == ReportObject::Kind::Text) { // the code alone decides the growth
+        if (i != at && object.kind == ReportObject::Kind::Text) { // the value alone decides the growth
             double need = 0;
             ReportPainter::textLines(QString(item.text).remove(QLatin1Char('\n')), item.font, object.rect.width(), false, &need);
             QVERIFY2(need <= moved(object.rect.bottom()) - moved(object.rect.top()), qPrintable(item.text));
@@ -640,13 +646,15 @@ void TestReportEngine::grownCodeMovesWhatLiesBelow()
             QCOMPARE(item.rect.top(), moved(object.rect.top()));
             QCOMPARE(item.rect.bottom(), moved(object.rect.bottom()));
         }
+        if (!item.text.contains(QLatin1Char('\n')))
+            QCOMPARE(item.wrap, object.wrap);
     }
     QCOMPARE(page.last().rect.top(), height + growth);
 
     const QString pdf = home.path() + QStringLiteral("rows.pdf");
     const ReportResult written = report.exportPdf(pdf);
     QVERIFY2(written, qPrintable(written.error()));
-    QVERIFY2(test::pdfDrawnText(pdf).contains(code), qPrintable(test::pdfDrawnText(pdf)));
+    QVERIFY2(test::pdfDrawnText(pdf).contains(value), qPrintable(test::pdfDrawnText(pdf)));
     const QString overlap = test::pdfWordsOutsideTheirCell(pdf, report.prepared().pages);
     QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 }

@@ -16,9 +16,10 @@ std::optional<QString> dateLiteral(const QString &value);
 // A text as SQL Server converts it to a number, as SQLite reads one; nothing when it is none.
 std::optional<QString> numberLiteral(const QString &value);
 // The texts, quoted, that bound every text in the column's order that begins as the LIKE pattern
-// says (its prefix in capitals, and the same with the last character one higher); nothing for a
-// pattern that is not a plain prefix of one character or more followed by % (a set of one
-// character, such as "[%]", counts as that character).
+// says (its prefix with ASCII letters in capitals, and the same with the last character one
+// higher in that order); nothing for a pattern that is not a plain prefix of one character or more
+// followed by % (a set of one character, such as "[%]", counts as that character), or whose
+// prefix holds a character that LIKE matches beyond what the order puts beside it.
 struct PrefixRange
 {
     QString low;

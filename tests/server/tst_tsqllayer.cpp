@@ -584,7 +584,9 @@ void TestTsqlLayer::statements_data()
                              "PY_Code) values ('p8', '阿司') insert into DrugInfo (DrugName) values ('p9') insert into DrugInfo (DrugName, "
                              "PY_Code) values ('p10', 'a`c') insert into DrugInfo (DrugName, PY_Code) values ('p11', 'B%cd') "
                              "insert into DrugInfo (DrugName, PY_Code) values ('p12', '_x') insert into DrugInfo (DrugName, PY_Code) "
-                             "values ('p13', 'bxcd')\n";
+                             "values ('p13', 'bxcd') insert into DrugInfo (DrugName, PY_Code) values ('p14', '阿司匹') "
+                             "insert into DrugInfo (DrugName, PY_Code) values ('p15', '阿丝') insert into DrugInfo (DrugName, PY_Code) "
+                             "values ('p16', 'Éa') insert into DrugInfo (DrugName, PY_Code) values ('p17', 'éb')\n";
     const struct
     {
         const char *name;
@@ -596,11 +598,13 @@ void TestTsqlLayer::statements_data()
         {"code prefix at the end of the letters", "Upper(PY_Code) like 'Z%' or upper(PY_Code) like 'AZ%'", "4;6"},
         {"code prefix beside a bracket", "Upper(PY_Code) like 'A[[]%'", "5"},
         {"code prefix with a blank and a quote", "DrugInfo.PY_Code like 'o''b %'", "7"},
-        {"code prefix of Chinese", "Upper(PY_Code) like '阿%'", "8"},
+        {"code prefix of Chinese", "Upper(PY_Code) like '阿%'", "8;14;15"},
+        {"code prefix of Chinese to its last character", "PY_Code like '阿司%'", "8;14"},
+        {"code prefix of a letter with case beyond ASCII", "PY_Code like 'é%'", "16;17"},
         {"code prefix among other conditions", "Drug_ID = 6 or (Drug_ID > 1 and PY_Code like 'A%') and Drug_ID < 5", "2;3;4;6"},
         {"code prefix and a wildcard", "Upper(PY_Code) like 'A_Z%'", "5"},
         {"code prefix with a backquote", "Upper(PY_Code) like 'A`%'", "10"},
-        {"code prefix negated", "PY_Code not like 'A%'", "6;7;8;11;12;13"},
+        {"code prefix negated", "PY_Code not like 'A%'", "6;7;8;11;12;13;14;15;16;17"},
         {"code prefix with a percent in brackets", "Upper(PY_Code) like 'b[%]c%'", "11"},
         {"code prefix of an underscore in brackets", "PY_Code like '[_]%'", "12"},
         {"code prefix of a bracket in brackets", "PY_Code like 'a[[]%'", "5"},
@@ -887,7 +891,15 @@ void TestTsqlLayer::prefixRangesOfPatterns_data()
     row("a percent inside", "a%c%", "");
     row("a percent first", "%ab%", "");
     row("a backquote in brackets", "a[`]%", "");
-    row("Chinese", "阿%", "");
+    // Characters without case, as Chinese, bound their texts by the next character in the order.
+    row("Chinese", "阿%", "'阿' '埃'");
+    row("Chinese and digits", "药品123%", "'药品123' '药品124'");
+    row("letters and Chinese", "ab药品%", "'AB药品' 'AB药聘'");
+    row("Chinese in brackets", "[品]%", "'品' '聘'");
+    // LIKE finds a letter with case beyond ASCII in either case, which the order keeps apart.
+    row("a letter with case beyond ASCII", "café%", "");
+    row("a full-width letter", "药ａ%", "");
+    row("a character beyond 16 bits", "药𠀀%", "");
     row("nothing but %", "%", "");
 }
 

@@ -37,6 +37,22 @@ Sql pinyinPattern(const QString &typed, const QString &likePrefix)
     return Sql::likeTypedStart(typed.trimmed().toUpper(), likePrefix.trimmed());
 }
 
+// The first screen's warehouse condition: the look-ups' own, with each key compared as a value
+// (Cabinet_ID+0). SQLite guesses what share of the batches an equality with a column holds for
+// from the value it is compared with (half for 1, a quarter for any other key), and on a large
+// shop the smaller share, or a set without statistics, turned it to reading every batch and
+// sorting them all; a value's comparison weighs little, and the drugs are walked in name order in
+// every warehouse.
+Sql firstScreenCabinets(const QList<int> &cabinetFilter)
+{
+    if (cabinetFilter.isEmpty())
+        return {};
+    QList<Sql> keys;
+    for (const int key : cabinetFilter)
+        keys << Sql("Cabinet_ID+0=") + Sql::key(key);
+    return Sql(" and (") + Sql::join(keys, " or ") + ")";
+}
+
 // A small tolerance for quantities compared against stock: fractions typed as decimals.
 constexpr double kAmountTolerance = 0.000000001;
 
@@ -194,7 +210,7 @@ Sql RetailTill::firstScreenStatement(StockLookUp kind, const QString &typed, con
     return Sql("Select top ") + Sql::integer(kFirstScreenRows) + " " + kViewStockColumns
            + "from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code+'') like " + pattern
            + " and (Select count(*) from DrugInfo Where Upper(PY_Code) like " + pattern + ")>=" + Sql::integer(kFirstScreenDrugs)
-           + cabinetCondition(cabinetFilter) + " Order by DrugName,ValidTime,PY_Code,Drug_ID,Stock_ID";
+           + firstScreenCabinets(cabinetFilter) + " Order by DrugName,ValidTime,PY_Code,Drug_ID,Stock_ID";
 }
 
 ResultSet RetailTill::lookUpFirstScreen(StockLookUp kind, const QString &typed, const QList<int> &cabinetFilter, const QString &likePrefix)

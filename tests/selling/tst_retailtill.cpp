@@ -740,16 +740,21 @@ void TestRetailTill::firstScreenBeginsTheWholeList_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("cabinets");
     QTest::addColumn<QString>("likePrefix");
-    QTest::addColumn<bool>("screen"); // whether the key has a first screen at all
+    QTest::addColumn<QString>("head"); // the name the list begins with; empty: the key has no first screen
 
     const QList<int> every;
-    QTest::newRow("one letter") << int(StockLookUp::PinYin) << QStringLiteral("a") << every << QString() << true;
-    QTest::newRow("one letter, warehouse A") << int(StockLookUp::PinYin) << QStringLiteral(" A ") << QList<int>{1} << QString() << true;
-    QTest::newRow("one letter, anywhere in the code") << int(StockLookUp::PinYin) << QStringLiteral("a") << every << QStringLiteral("%") << true;
+    // The three of one name and validity lie in warehouse A.
+    const QString alike = QStringLiteral("阿0000");
+    QTest::newRow("one letter") << int(StockLookUp::PinYin) << QStringLiteral("a") << every << QString() << alike;
+    QTest::newRow("one letter, warehouse A") << int(StockLookUp::PinYin) << QStringLiteral(" A ") << QList<int>{1} << QString() << alike;
+    QTest::newRow("one letter, warehouse AB") << int(StockLookUp::PinYin) << QStringLiteral("a") << QList<int>{2} << QString()
+                                              << QStringLiteral("阿0010");
+    QTest::newRow("one letter, both warehouses") << int(StockLookUp::PinYin) << QStringLiteral("a") << QList<int>{2, 1} << QString() << alike;
+    QTest::newRow("one letter, anywhere in the code") << int(StockLookUp::PinYin) << QStringLiteral("a") << every << QStringLiteral("%") << alike;
     // Forty drugs of B: walking every name for them would cost more than their whole list.
-    QTest::newRow("a letter of few drugs") << int(StockLookUp::PinYin) << QStringLiteral("b") << every << QString() << false;
-    QTest::newRow("two letters") << int(StockLookUp::PinYin) << QStringLiteral("a1") << every << QString() << false;
-    QTest::newRow("a name's first character") << int(StockLookUp::DrugName) << QStringLiteral("阿") << every << QString() << false;
+    QTest::newRow("a letter of few drugs") << int(StockLookUp::PinYin) << QStringLiteral("b") << every << QString() << QString();
+    QTest::newRow("two letters") << int(StockLookUp::PinYin) << QStringLiteral("a1") << every << QString() << QString();
+    QTest::newRow("a name's first character") << int(StockLookUp::DrugName) << QStringLiteral("阿") << every << QString() << QString();
 }
 
 // The first screen holds the rows the whole list begins with, row for row in its order; rows
@@ -760,7 +765,7 @@ void TestRetailTill::firstScreenBeginsTheWholeList()
     QFETCH(QString, text);
     QFETCH(QList<int>, cabinets);
     QFETCH(QString, likePrefix);
-    QFETCH(bool, screen);
+    QFETCH(QString, head);
     if (!m_manyOfA) {
         m_manyOfA = std::make_unique<test::TillFixture>();
         fillManyOfA(*m_manyOfA);
@@ -768,7 +773,7 @@ void TestRetailTill::firstScreenBeginsTheWholeList()
     RetailTill till(m_manyOfA->connection(), kUser);
     const ResultSet first = till.lookUpFirstScreen(StockLookUp(kind), text, cabinets, likePrefix);
     const ResultSet whole = till.lookUp(StockLookUp(kind), text, cabinets, likePrefix);
-    if (!screen) {
+    if (head.isEmpty()) {
         QCOMPARE(first.rowCount(), 0);
         return;
     }
@@ -793,8 +798,7 @@ void TestRetailTill::firstScreenBeginsTheWholeList()
         wholeRows << line(whole);
     }
     QCOMPARE(firstRows, wholeRows);
-    // The three of one name and validity lead the list.
-    QCOMPARE(resultText(first, 0, "DrugName"), QStringLiteral("阿0000"));
+    QCOMPARE(resultText(first, 0, "DrugName"), head);
 }
 
 enum Scenario { WalkInExact, WalkInShort, MemberDiscount, OnAccount, OnAccountRefused, TwoLinesOneBatch, NegativeRemoval,

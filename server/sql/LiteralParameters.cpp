@@ -245,8 +245,9 @@ std::optional<ParameterizedStatement> parameterizeLiterals(QByteArrayView sql, b
         }
         const bool integer = t.kind == Kind::Number && t.end - t.begin <= 18
             && std::all_of(sql.begin() + t.begin, sql.begin() + t.end, isDigit);
+        const bool flag = integer && owner.clause == Clause::Condition && sql.sliced(t.begin, t.end - t.begin).toLongLong() <= 1;
         const bool text = t.kind == Kind::String && t.end - t.begin <= kLongestLiteral;
-        if (literals && (integer || text) && isValueLiteral(sql, tokens, i, levels))
+        if (literals && ((integer && !flag) || text) && isValueLiteral(sql, tokens, i, levels))
             taken.push_back(i);
     }
     if (levels.size() != 1)

@@ -18,11 +18,17 @@ namespace qwn {
 //   update's SET;
 // - as a name (before or after a dot, an update's target column);
 // - numbers other than plain integers (a decimal's binary value is SQLite's reading of it), and
-//   texts longer than kLongestLiteral (SQLite's length limit stops those while the statement is read).
+//   texts longer than kLongestLiteral (SQLite's length limit stops those while the statement is read);
+// - the integers 0 and 1 in a condition: the planner guesses that an equality with -1, 0 or 1 (a
+//   flag) holds for half the rows, and with any other value or a parameter for a quarter. On a
+//   large table the smaller guess can turn a walk of one index in the order asked for into
+//   reading every row and sorting them, so these few values stay in the text, and each has its
+//   own statement.
 // Parameters take no affinity and no collation, as literals take none, and the planner of this
-// SQLite reads no value of a parameter but a LIKE pattern's (for which it prepares the statement
-// again). What it would read are the indexes on expressions and the partial indexes, whose terms
-// match only literals: where a schema has either, the caller keeps every literal (literals false).
+// SQLite reads no other value of a parameter but a LIKE pattern's (for which it prepares the
+// statement again). What it would read are the indexes on expressions and the partial indexes,
+// whose terms match only literals: where a schema has either, the caller keeps every literal
+// (literals false).
 struct ParameterizedStatement
 {
     QByteArray text; // with the literals taken out as :l1, :l2, ... in order

@@ -409,7 +409,12 @@ void TestStatementCache::literalsTakenOut_data()
         "select (select 'x' from u where b = 'z') from t where a = :l1", {"y"});
     row("subquery in a condition", "select a from t where a in (select b from u where c = 'z')",
         "select a from t where a in (select b from u where c = :l1)", {"z"});
-    row("names", "select a from t where 't'.a = 'u' and t.'b' = 1", "select a from t where 't'.a = :l1 and t.'b' = :l2", {"u", "1"});
+    row("names", "select a from t where 't'.a = 'u' and t.'b' = 5", "select a from t where 't'.a = :l1 and t.'b' = :l2", {"u", "5"});
+    // The planner weighs an equality with -1, 0 or 1 otherwise than one with another value or a
+    // parameter: those stay in a condition, and only there.
+    row("flags in conditions", "select a from t where b = 1 and c = -1 and d = 00 and e in (0, 2) and f = '1' and g = 10 and h = 2",
+        "select a from t where b = 1 and c = -1 and d = 00 and e in (0, :l1) and f = :l2 and g = :l3 and h = :l4", {"2", "1", "10", "2"});
+    row("flags outside conditions", "insert into t (a, b) values (0, 1)", "insert into t (a, b) values (:l1, :l2)", {"0", "1"});
     row("pattern", "select a from t where a like 'p%' escape '!' and b glob 'x*'", "select a from t where a like 'p%' escape '!' and b glob 'x*'", {});
     row("numbers of other forms", "select a from t where b = 1.5 and c = 1e3 and d = 0x10 and e = 12345678901234567890",
         "select a from t where b = 1.5 and c = 1e3 and d = 0x10 and e = 12345678901234567890", {});

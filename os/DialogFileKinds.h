@@ -16,6 +16,7 @@ namespace qwn {
 // Given to a dialog of Qt's own (QFileDialog::DontUseNativeDialog) once it is told so, before it is
 // shown or pointed at a folder, and made its child, so that it lives as long as the dialog's list:
 //     dialog.setIconProvider(new DialogFileKinds(dialog.iconProvider(), &dialog));
+// The program's FileDialog does so, and PrintDialog for the completion of its file name.
 class DialogFileKinds : public QObject, public QAbstractFileIconProvider
 {
 public:

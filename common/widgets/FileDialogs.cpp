@@ -1,9 +1,8 @@
 #include "common/widgets/FileDialogs.h"
 
-#include "os/DialogFileKinds.h"
+#include "platform/dialogs/FileDialog.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QStringList>
 
 namespace qwn {
@@ -28,8 +27,6 @@ QString run(QFileDialog &dialog, const QString &folder, const QString &suggested
             const QString &defaultSuffix)
 {
     dialog.setObjectName(QStringLiteral("FileDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(new DialogFileKinds(dialog.iconProvider(), &dialog));
     QDir().mkpath(folder);
     dialog.setDirectory(folder);
     dialog.setNameFilters(nameFilters(filter));
@@ -46,7 +43,7 @@ QString run(QFileDialog &dialog, const QString &folder, const QString &suggested
 QString askSaveFileName(QWidget *parent, const QString &folder, const QString &suggestedName, const QString &filter,
                         const QString &defaultSuffix)
 {
-    QFileDialog dialog(parent);
+    FileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -55,7 +52,7 @@ QString askSaveFileName(QWidget *parent, const QString &folder, const QString &s
 
 QString askOpenFileName(QWidget *parent, const QString &folder, const QString &filter, const QString &defaultSuffix)
 {
-    QFileDialog dialog(parent);
+    FileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return run(dialog, folder, QString(), filter, defaultSuffix);
@@ -63,7 +60,7 @@ QString askOpenFileName(QWidget *parent, const QString &folder, const QString &f
 
 QString askFolderName(QWidget *parent, const QString &folder, const QString &title)
 {
-    QFileDialog dialog(parent, title);
+    FileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

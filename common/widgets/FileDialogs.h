@@ -6,9 +6,9 @@ class QWidget;
 
 namespace qwn {
 
-// The save and open dialogs of the backup windows. They are Qt's own dialogs rather than the
-// desktop's, so that they behave alike everywhere and a test can answer them as any modal dialog
-// (objectName "FileDialog"). Filters are given as "description|pattern|description|pattern".
+// The save and open dialogs of the backup windows. They are the program's FileDialog, Qt's own
+// rather than the desktop's, so that they behave alike everywhere and a test can answer them as
+// any modal dialog (objectName "FileDialog"). Filters are given as "description|pattern|description|pattern".
 // Both return the chosen file's full name, or an empty text when the dialog was cancelled.
 
 // A typed name without an extension gets defaultSuffix; an existing file is replaced without a

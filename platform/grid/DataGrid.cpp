@@ -8,14 +8,13 @@
 #include "platform/grid/GridColors.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrinter.h"
+#include "platform/dialogs/FileDialog.h"
 #include "platform/services/MessageService.h"
 #include "data/NumberText.h"
 #include "platform/sheet/SheetError.h"
 #include "data/ToggleSortByField.h"
-#include "os/DialogFileKinds.h"
 
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -511,10 +510,8 @@ void DataGrid::saveAs()
     QStringList filters;
     for (const TableExport::Format format : m_exportFormats)
         filters.append(filterOf(format));
-    QFileDialog dialog(this, QStringLiteral("另存为"));
+    FileDialog dialog(this, QStringLiteral("另存为"));
     dialog.setObjectName(QStringLiteral("dlgGridSave"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(new DialogFileKinds(dialog.iconProvider(), &dialog));
     // Saving replaces a file of the same name, as the grid's save always has.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -2,16 +2,15 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
-#include "os/DialogFileKinds.h"
 #include "os/HeldFiles.h"
 #include "os/PdfTextMap.h"
 #include "os/PrintFile.h"
+#include "platform/dialogs/FileDialog.h"
+#include "platform/dialogs/PrintDialog.h"
 #include "platform/services/MessageService.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -88,7 +87,7 @@ void GridPreviewDialog::print()
         m_printer->setOutputFileName(PrintFile::proposedPath(documentName()));
         m_printer->setOutputFormat(format);
     }
-    QPrintDialog dialog(m_printer.get(), this);
+    PrintDialog dialog(m_printer.get(), this);
     dialog.setObjectName(QStringLiteral("dlgPrint"));
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -117,10 +116,8 @@ void GridPreviewDialog::print()
 
 void GridPreviewDialog::savePdf()
 {
-    QFileDialog dialog(this, QStringLiteral("保存为PDF"));
+    FileDialog dialog(this, QStringLiteral("保存为PDF"));
     dialog.setObjectName(QStringLiteral("dlgPdfSave"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(new DialogFileKinds(dialog.iconProvider(), &dialog));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("PDF文件 (*.pdf)"));

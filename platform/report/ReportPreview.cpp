@@ -2,14 +2,13 @@
 
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportPainter.h"
-#include "os/DialogFileKinds.h"
 #include "os/PrintFile.h"
+#include "platform/dialogs/FileDialog.h"
+#include "platform/dialogs/PrintDialog.h"
 #include "platform/services/MessageService.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -127,7 +126,7 @@ void ReportPreview::printWithDialog()
     printer.setDocName(documentName());
     printer.setOutputFileName(PrintFile::proposedPath(documentName()));
     printer.setOutputFormat(format);
-    QPrintDialog dialog(&printer, this);
+    PrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("dlgPrint"));
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -143,9 +142,7 @@ void ReportPreview::showResult(const ReportResult &result, const QString &succes
 
 void ReportPreview::saveWithDialog()
 {
-    QFileDialog dialog(this, QStringLiteral("保存为PDF"));
-    if (QAbstractFileIconProvider *shown = dialog.iconProvider()) // Qt's own dialog, not the desktop's
-        dialog.setIconProvider(new DialogFileKinds(shown, &dialog));
+    FileDialog dialog(this, QStringLiteral("保存为PDF"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("PDF 文件 (*.pdf)"));
     dialog.selectFile(PrintFile::proposedPath(documentName()));

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -64,7 +66,12 @@ void answerNextPrintDialog(const QString &file, QString *proposed)
         *proposed = name->text();
         if (!file.isEmpty())
             name->setText(file);
-        static_cast<QDialog *>(dialog)->accept();
+        // 打印 as a user presses it: the dialog's own check of the name runs, as accept() skips it.
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(buttons);
+        buttons->button(QDialogButtonBox::Ok)->click();
+        if (dialog->isVisible()) // the name was refused
+            static_cast<QDialog *>(dialog)->reject();
     });
 }
 

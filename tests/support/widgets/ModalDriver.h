@@ -17,7 +17,8 @@ void onNextModal(std::function<void(QWidget *dialog)> action);
 void answerNextFileDialog(const QString &file, std::function<void(QFileDialog *dialog)> seen = {});
 
 // Answers the print dialog that opens next with 打印: keeps the file it proposes for a print to a
-// file (given back in proposed) or, when file is not empty, types that one over it.
+// file (given back in proposed) or, when file is not empty, types that one over it. A name the
+// dialog refuses at 打印 leaves it open; it is then cancelled.
 void answerNextPrintDialog(const QString &file, QString *proposed);
 
 } // namespace qwn::test

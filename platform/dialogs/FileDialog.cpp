@@ -1,0 +1,13 @@
+#include "platform/dialogs/FileDialog.h"
+
+#include "os/DialogFileKinds.h"
+
+namespace qwn {
+
+FileDialog::FileDialog(QWidget *parent, const QString &title) : QFileDialog(parent, title)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    setIconProvider(new DialogFileKinds(iconProvider(), this));
+}
+
+} // namespace qwn

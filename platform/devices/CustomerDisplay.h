@@ -3,11 +3,12 @@
 #include <QByteArray>
 #include <QObject>
 #include <QQueue>
-#include <QSerialPort>
 #include <QString>
 #include <QTimer>
 
 #include <memory>
+
+class QSocketNotifier;
 
 namespace qwn {
 
@@ -16,6 +17,11 @@ namespace qwn {
 // two frames, ESC "s" + the kind and, at least 100 ms later, ESC "QA" + the value + CR; frames
 // are queued, so the till never waits for the display. Errors are ignored: without a display
 // the sale goes on.
+//
+// The port is opened through HeldFiles, as every file a user names: where the server runs inside
+// the client, a device name that leads to a set's file is refused before it is opened (opening and
+// closing it would give up the set's locks). The port is set up on that descriptor (raw, the baud
+// rate, no modem lines or flow control) and written without blocking.
 class CustomerDisplay : public QObject
 {
     Q_OBJECT
@@ -36,21 +42,25 @@ public:
 
     ~CustomerDisplay() override;
 
-    bool isOpen() const { return m_port.isOpen(); }
+    bool isOpen() const { return m_port >= 0; }
     void send(char kind, const QString &value);
     // Whether frames wait to be written.
-    bool busy() const { return !m_frames.isEmpty() || m_gap.isActive(); }
+    bool busy() const { return !m_frames.isEmpty() || m_gap.isActive() || !m_unwritten.isEmpty(); }
 
 private:
     CustomerDisplay(const QString &portName, int baudRate);
     void pump();
+    // Hands the port what it takes now of the bytes not yet written.
+    void write();
 
     struct Frame
     {
         QByteArray bytes;
         int pauseAfterMs = 0;
     };
-    QSerialPort m_port;
+    int m_port = -1;
+    QSocketNotifier *m_writable = nullptr; // while the port takes no more
+    QByteArray m_unwritten;
     QQueue<Frame> m_frames;
     QTimer m_gap;
 };

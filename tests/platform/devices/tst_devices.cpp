@@ -82,19 +82,22 @@ void TestDevices::copyFailuresAreReported()
 
 void TestDevices::heldSetIsNoDevice_data()
 {
-    // Where the server runs inside the client, the receipt device a user names, or the text file
-    // copied to it, may be the set's own file under some name.
-    QTest::addColumn<bool>("asDevice"); // else as the text file copied
+    // Where the server runs inside the client, the receipt device or the customer display a user
+    // names, or the text file copied to the receipt device, may be the set's own file under some name.
+    QTest::addColumn<QString>("use");   // "receipt" device, "copied" text, customer "display"
     QTest::addColumn<bool>("symbolic"); // a symbolic link to the set's file; else another name of it
-    QTest::newRow("the device, another name of the set's file") << true << false;
-    QTest::newRow("the device, a symbolic link to it") << true << true;
-    QTest::newRow("the text copied, another name of it") << false << false;
+    QTest::newRow("the receipt device, another name of the set's file") << "receipt" << false;
+    QTest::newRow("the receipt device, a symbolic link to it") << "receipt" << true;
+    QTest::newRow("the text copied, another name of it") << "copied" << false;
+    QTest::newRow("the customer display, another name of it") << "display" << false;
+    QTest::newRow("the customer display, a symbolic link to it") << "display" << true;
 }
 
-// The set is neither emptied nor read, it keeps its lock, and the user is told why.
+// The set is neither emptied nor read, it keeps its lock, and the user is told why; the display,
+// whose errors are ignored, stays closed and says nothing.
 void TestDevices::heldSetIsNoDevice()
 {
-    QFETCH(bool, asDevice);
+    QFETCH(QString, use);
     QFETCH(bool, symbolic);
     const test::HeldSet set;
     test::TestAppPath home;
@@ -105,11 +108,18 @@ void TestDevices::heldSetIsNoDevice()
     const QByteArray before = set.bytes();
 
     QString error;
-    QVERIFY(!(asDevice ? writeToReceiptDevice(named, cashDrawerKick(), &error)
-                       : qwn::copyTextToPrintPort(named, home.path() + QStringLiteral("printer.out"), &error)));
-
-    QCOMPARE(error, asDevice ? HeldFiles::pickedFileText(named)
-                             : QStringLiteral("无法读取文件 ") + named + QStringLiteral(": ") + HeldFiles::whyText(EBUSY));
+    if (use == QLatin1String("display")) {
+        std::shared_ptr<CustomerDisplay> display = CustomerDisplay::acquire(1, 2400, named);
+        QVERIFY(!display->isOpen());
+        display->send(CustomerDisplay::kAmountDue, QStringLiteral("25.00"));
+        QVERIFY(!display->busy());
+    } else if (use == QLatin1String("receipt")) {
+        QVERIFY(!writeToReceiptDevice(named, cashDrawerKick(), &error));
+        QCOMPARE(error, HeldFiles::pickedFileText(named));
+    } else {
+        QVERIFY(!qwn::copyTextToPrintPort(named, home.path() + QStringLiteral("printer.out"), &error));
+        QCOMPARE(error, QStringLiteral("无法读取文件 ") + named + QStringLiteral(": ") + HeldFiles::whyText(EBUSY));
+    }
     QCOMPARE(set.bytes(), before);
     QVERIFY(set.keepsOthersOff());
 }
@@ -185,14 +195,10 @@ void TestDevices::displayFramesOnAPseudoTerminal()
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     QVERIFY(master >= 0);
     QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
-    termios raw{};
     const QString slave = QString::fromLocal8Bit(ptsname(master));
-    // The display end must not translate CR into LF.
+    // Held open here, so that the port keeps the settings the display gives it.
     const int s = ::open(ptsname(master), O_RDWR | O_NOCTTY);
     QVERIFY(s >= 0);
-    tcgetattr(s, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(s, TCSANOW, &raw);
 
     const QByteArray expected = QByteArray("\x1bs1\x1bQA12.5\r\x1bs2\x1bQA25.00\r");
     QByteArray received;
@@ -214,6 +220,14 @@ void TestDevices::displayFramesOnAPseudoTerminal()
     {
         std::shared_ptr<CustomerDisplay> display = CustomerDisplay::acquire(1, 2400, slave);
         QVERIFY(display->isOpen());
+        // Raw 8N1 at the rate, as the display's port must be: bytes pass as they are (no CR
+        // turned into LF), no modem line or flow control holds them back.
+        termios port{};
+        QCOMPARE(::tcgetattr(s, &port), 0);
+        QCOMPARE(::cfgetospeed(&port), speed_t(B2400));
+        QCOMPARE(port.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL), tcflag_t(CS8 | CLOCAL));
+        QCOMPARE(port.c_oflag & OPOST, tcflag_t(0));
+        QCOMPARE(port.c_iflag & (IXON | IXOFF), tcflag_t(0));
         // A second holder shares the same display.
         QCOMPARE(CustomerDisplay::acquire(2, 9600, QString()).get(), display.get());
         display->send(CustomerDisplay::kUnitPrice, QStringLiteral("12.5"));

@@ -18,7 +18,7 @@
 
 namespace qwn::bench {
 
-void fillShop(SocketConnection &c)
+void fillShop(SocketConnection &c, int drugs, int batches)
 {
     const QString provider = QStringLiteral("CommandQry");
     c.execute(provider, QStringLiteral("insert into Cabinet (Name) values ('A')"));
@@ -30,7 +30,7 @@ void fillShop(SocketConnection &c)
     };
     const QString drugHead = QStringLiteral("insert into DrugInfo (DrugNo, PY_Code, DrugName, DrugSpec, DrugUnit, Item_Code, Manufacturer, "
                                             "isChecked, RetailMoney, TradePrice, TradePrice2) values ");
-    for (int i = 1; i <= kDrugs; ++i) {
+    for (int i = 1; i <= drugs; ++i) {
         // Pinyin codes of three letters spread over the alphabet; bar codes 690 + the number.
         const QString py = QString(QChar(u'A' + i % 26)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + (i / 676) % 26);
         rows << QStringLiteral("('%1','%2','药品%3','10片','盒','690%4','药厂%5','1',12.5,11,10)")
@@ -44,8 +44,8 @@ void fillShop(SocketConnection &c)
     flush(drugHead);
     const QString stockHead = QStringLiteral("insert into Stock (Stock_ID, Drug_ID, PasselNO, InStockTime, ValidTime, InStockTotal, InPrice, "
                                              "CabinetName, Cabinet_ID) values ");
-    for (int i = 1; i <= kBatches; ++i) {
-        rows << QStringLiteral("(%1,%2,'P%1','2024-01-01','2030-01-01',1000,5,'A',1)").arg(i).arg((i - 1) % kDrugs + 1);
+    for (int i = 1; i <= batches; ++i) {
+        rows << QStringLiteral("(%1,%2,'P%1','2024-01-01','2030-01-01',1000,5,'A',1)").arg(i).arg((i - 1) % drugs + 1);
         if (rows.size() == 1000)
             flush(stockHead);
     }

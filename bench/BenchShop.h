@@ -26,8 +26,9 @@ constexpr int kDrugs = 100000;
 constexpr int kBatches = 300000;
 
 // Fills the account set: warehouse "A", kDrugs approved drugs (pinyin codes of three letters spread
-// over the alphabet, bar codes "690" + the number as eight digits) and kBatches batches of 1000.
-void fillShop(SocketConnection &c);
+// over the alphabet, bar codes "690" + the number as eight digits) and kBatches batches of 1000,
+// given to the drugs in turn; or as many drugs and batches as given.
+void fillShop(SocketConnection &c, int drugs = kDrugs, int batches = kBatches);
 
 // Adds `count` customers "客户1".."客户N" (insurance numbers "K1".."KN", full price, nothing owed).
 void fillCustomers(SocketConnection &c, int count);

@@ -1,9 +1,14 @@
-// The till's work on a shop-sized account set (100,000 drugs, 300,000 batches), through the
+// The till's work on a large shop's account set (300,000 drugs, 300,000 batches), through the
 // till's logic class in-process and over TCP to the server program, each beside the same
 // statements on raw SQLite in the same run (medians of several runs):
 // - scan to line: what a scan sends before the line shows (the bar-code look-up, the server time,
 //   the bill's sums of the batch, the line insert and the bill re-read);
 // - a pinyin key release of one and of three letters, also with LikeSearchString "%";
+// - the first screen of one letter, which the till shows while the rest of its list is read, in
+//   a session that has sent it before and in a new one (the first key after a logon: its
+//   statements translated and prepared anew, no page of the set in the connection's cache), with
+//   raw SQLite on a connection opened for it;
+// - the name look-up of a Chinese prefix;
 // - the four drug-number modes;
 // - the checkout posting of a 20-line bill;
 // - the return till's look-ups (bar code, pinyin of one and three letters, drug number, name),
@@ -35,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace qwn;
@@ -44,9 +50,10 @@ namespace {
 int g_runs = 7;
 qint64 g_serverPid = 0;
 using bench::Cost;
-using bench::kBatches;
-using bench::kDrugs;
 using Raw = bench::RawSqlite;
+
+constexpr int kDrugs = 300000;
+constexpr int kBatches = 300000;
 
 // The medians of the runs of one side; over TCP the server program's processor time counts too.
 Cost measure(const std::function<void(int)> &work, bool tcp = false)
@@ -54,9 +61,18 @@ Cost measure(const std::function<void(int)> &work, bool tcp = false)
     return bench::medianCost(g_runs, work, tcp ? g_serverPid : 0);
 }
 
-void report(const char *what, const Cost (&times)[2], Cost raw)
+void report(const char *what, const Cost (&times)[2], Cost raw, const char *goal = nullptr)
 {
-    bench::printCosts(what, {{"in-process", times[0]}, {"TCP", times[1]}}, raw);
+    bench::printCosts(what, {{"in-process", times[0]}, {"TCP", times[1]}}, raw, goal);
+}
+
+// A list the till shows from the key: within 100 ms on both sides, and within three times raw
+// SQLite's time.
+const char *shownGoal(const Cost (&times)[2], Cost raw)
+{
+    const bool met = std::all_of(std::begin(times), std::end(times),
+                                 [&](const Cost &c) { return c.wallMs <= 100 && c.wallMs <= 3 * raw.wallMs; });
+    return met ? "100 ms and x3, met" : "100 ms and x3, MISSED";
 }
 
 QString barCode(int run)
@@ -155,7 +171,7 @@ int main(int argc, char *argv[])
     SocketConnection &local = set.connection();
     std::printf("filling %d drugs and %d batches...\n", kDrugs, kBatches);
     std::fflush(stdout);
-    bench::fillShop(local);
+    bench::fillShop(local, kDrugs, kBatches);
     local.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
 
     // The same set behind the server program, and a raw copy for SQLite.
@@ -206,6 +222,43 @@ int main(int argc, char *argv[])
             times[s] = measure([&](int) { sides[s].till->lookUp(StockLookUp::PinYin, p.text, {1}, p.prefix); }, s == 1);
         report(p.name, times, rawQuery(RetailTill::lookUpStatement(StockLookUp::PinYin, p.text, {1}, p.prefix).text()));
     }
+
+    // The first screen of one letter, warm and in a new session, on the till's warehouse.
+    const QList<int> warehouse{1};
+    const auto firstScreen = [&](const QString &letter) {
+        return RetailTill::firstScreenStatement(StockLookUp::PinYin, letter, warehouse).text();
+    };
+    for (int s = 0; s < 2; ++s)
+        times[s] = measure([&](int) { sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, QStringLiteral("a"), warehouse); }, s == 1);
+    Cost rawCost = rawQuery(firstScreen(QStringLiteral("a")));
+    report("first screen, 1 letter", times, rawCost, shownGoal(times, rawCost));
+    const auto letter = [](int run) { return QString(QChar(u'a' + run % 26)); };
+    const auto newSession = [&](int s) {
+        if (s == 0)
+            return set.connectAgain();
+        auto c = std::make_unique<SocketConnection>();
+        server.connect(*c);
+        c->execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
+        test::logOnDatabaseLogin(*c);
+        return c;
+    };
+    for (int s = 0; s < 2; ++s) {
+        times[s] = bench::medianOf(g_runs, [&](int run) {
+            const std::unique_ptr<SocketConnection> session = newSession(s);
+            RetailTill till(*session, QStringLiteral("741"));
+            return bench::timedCost([&] { till.lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse); }, s == 1 ? g_serverPid : 0);
+        });
+    }
+    rawCost = bench::medianOf(g_runs, [&](int run) {
+        bench::TranslatedRaw fresh(rawFolder.filePath(QStringLiteral("raw.db")));
+        const QString sql = fresh.translated(firstScreen(letter(run)));
+        return bench::timedCost([&] { fresh.sqlite.run(sql); });
+    });
+    report("first screen, 1 letter, new session", times, rawCost, shownGoal(times, rawCost));
+    const QString chinese = QStringLiteral("药品123");
+    for (int s = 0; s < 2; ++s)
+        times[s] = measure([&](int) { sides[s].till->lookUp(StockLookUp::DrugName, chinese, warehouse); }, s == 1);
+    report("name, Chinese prefix", times, rawQuery(RetailTill::lookUpStatement(StockLookUp::DrugName, chinese, warehouse).text()));
 
     const struct
     {

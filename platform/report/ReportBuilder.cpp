@@ -1,11 +1,15 @@
 #include "platform/report/ReportBuilder.h"
 
 #include "os/AppPath.h"
+#include "os/HeldFiles.h"
 #include "os/TextFit.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportValue.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QTime>
 
 #include <algorithm>
@@ -422,12 +426,18 @@ private:
         return ReportValue::toText(value);
     }
 
+    // Read through HeldFiles: a template names its pictures, and where the server runs inside the
+    // client a name that leads to a set's file must not be opened past SQLite (closing it would
+    // give up the set's locks). Such a picture is drawn as a missing one is: not at all.
     QImage picture(const QString &file)
     {
         auto cached = m_pictures.constFind(file);
         if (cached != m_pictures.constEnd())
             return cached.value();
-        QImage image(appPath() + file);
+        QFile bytes(appPath() + file);
+        QImage image;
+        if (HeldFiles::open(bytes, QIODevice::ReadOnly))
+            image = QImageReader(&bytes, QFileInfo(file).suffix().toLatin1()).read();
         m_pictures.insert(file, image);
         return image;
     }

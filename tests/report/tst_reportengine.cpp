@@ -2,11 +2,14 @@
 #include "platform/report/ReportFunctionRegistry.h"
 #include "platform/report/ReportPainter.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/support/HeldSet.h"
 #include "tests/support/PrintedCharacters.h"
 #include "tests/support/TestAppPath.h"
 #include "platform/report/UserDataSet.h"
 #include "tests/support/GuardedTest.h"
 
+#include <QDir>
+#include <QImage>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTest>
@@ -129,6 +132,8 @@ private Q_SLOTS:
     void printsEveryPageOnce();
     void damagedTemplates_data();
     void damagedTemplates();
+    void picturesBesideTheProgram_data();
+    void picturesBesideTheProgram();
     void missingTemplateFails();
     void missingTemplateKeepsLayoutHeld();
     void missingTemplateWithTest();
@@ -311,6 +316,46 @@ void TestReportEngine::damagedTemplates()
     // The layout held before stays.
     QVERIFY(report.prepare());
     QCOMPARE(report.prepared().pages.at(0).at(0).text, QStringLiteral("原来的"));
+}
+
+void TestReportEngine::picturesBesideTheProgram_data()
+{
+    QTest::addColumn<QString>("file"); // "picture", "missing", or another name of a held set's "set"
+    QTest::newRow("a picture") << "picture";
+    QTest::newRow("a missing picture") << "missing";
+    QTest::newRow("another name of a set's file") << "set";
+}
+
+// A template's picture is drawn from its file beside the program, in its proportions; one that
+// cannot be read draws nothing. Where the server runs inside the client, a name that leads to a
+// set's file is not opened past SQLite: the set keeps its locks.
+void TestReportEngine::picturesBesideTheProgram()
+{
+    QFETCH(QString, file);
+    test::TestAppPath home;
+    const test::HeldSet set;
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("picture")));
+    const QString path = home.path() + QStringLiteral("picture/logo.png");
+    if (file == QLatin1String("picture")) {
+        QImage logo(8, 4, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        QVERIFY(logo.save(path));
+    } else if (file == QLatin1String("set")) {
+        QVERIFY(set.name(path, false));
+    }
+    Report report;
+    QVERIFY(report.loadFromText(QStringLiteral("[report]\npaper = 100 100\nmargins = 0 0 0 0\n[band reportTitle]\nheight = 20\n"
+                                               "[picture]\nrect = 0 0 40 20\nfile = picture/logo.png\n")));
+    QVERIFY(report.prepare());
+    QList<QImage> drawn;
+    for (const PreparedItem &item : report.prepared().pages.value(0)) {
+        if (!item.image.isNull())
+            drawn.append(item.image);
+    }
+    QCOMPARE(drawn.size(), file == QLatin1String("picture") ? 1 : 0);
+    if (!drawn.isEmpty())
+        QCOMPARE(drawn.constFirst().size(), QSize(8, 4));
+    QVERIFY(set.keepsOthersOff());
 }
 
 void TestReportEngine::missingTemplateFails()

@@ -1,3 +1,4 @@
+#include "tests/tiers/FileDoors.h"
 #include "tests/tiers/IncludeEdges.h"
 #include "tests/tiers/SqlDoors.h"
 #include "tests/support/GuardedTest.h"
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using qwn::test::FileDoors;
 using qwn::test::HeaderFolders;
 using qwn::test::IncludeEdges;
 using qwn::test::SqlDoors;
@@ -46,6 +48,9 @@ private Q_SLOTS:
     void projectWindowsChangeNoTable();
     void typedSqlEntersOnlyWhereAUserOrScriptWritesIt();
     void theServerOpensFilesOnlyPastItsHeldSets();
+    void whatTheFileChecksFind();
+    void theProgramOpensFilesThroughTheDoor();
+    void fileDialogsAreBuiltOneWay();
     void everyTestRunsGuarded();
 };
 
@@ -219,6 +224,81 @@ void TestIncludeEdges::theServerOpensFilesOnlyPastItsHeldSets()
 {
     const QRegularExpression opens(QStringLiteral(R"re((?<!HeldFiles::)\bopen\s*\(|\bfopen\s*\(|\bQFile::copy\s*\()re"));
     QCOMPARE(sourcesMatching(QStringLiteral(QWN6100_SOURCE_DIR), QStringLiteral("server"), opens), QStringList());
+}
+
+// What the checks below count as opening a file or building a file dialog, and what they leave:
+// opens through HeldFiles, an open of a descriptor the door gave, memory, resources, casts,
+// declarations, comments and tests.
+void TestIncludeEdges::whatTheFileChecksFind()
+{
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QString root = tree.path();
+    writeFile(root, QStringLiteral("common/Posix.cpp"), "int a = ::open(name, O_RDONLY);\n");
+    writeFile(root, QStringLiteral("common/Stdio.cpp"), "FILE *f = fopen(name, \"r\");\n");
+    writeFile(root, QStringLiteral("common/Named.cpp"), "QFile file(path);\nfile.open(QIODevice::ReadOnly);\n");
+    writeFile(root, QStringLiteral("common/Saved.cpp"), "QSaveFile out(name);\n");
+    writeFile(root, QStringLiteral("common/Port.h"), "#include <QSerialPort>\nclass Port { QSerialPort m_port; };\n");
+    writeFile(root, QStringLiteral("common/Port.cpp"), "void Port::start() { m_port.open(QIODevice::WriteOnly); }\n");
+    writeFile(root, QStringLiteral("common/Picture.cpp"), "QImage image(appPath() + file);\n");
+    writeFile(root, QStringLiteral("common/Door.cpp"),
+              "QFile file(path);\nHeldFiles::open(file, QIODevice::ReadOnly);\n"
+              "int fd = HeldFiles::open(path, O_RDONLY);\n"
+              "file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);\n"
+              "QBuffer buffer;\nbuffer.open(QIODevice::WriteOnly);\nQPdfWriter pdf(&buffer);\n"
+              "QIcon icon(QStringLiteral(\":/icons/a.png\"));\nQImage blank(QSize(2, 2), QImage::Format_RGB32);\n"
+              "QIcon icon(IconType type) const;\nQPixmap readPicture(const QString &file);\n"
+              "// ::open(name) and QFileDialog dialog(this) in a comment\n"
+              "auto *files = qobject_cast<QFileDialog *>(widget);\nint mode = QFileDialog::AcceptSave;\n");
+    writeFile(root, QStringLiteral("common/Dialog.cpp"), "QFileDialog dialog(this);\n");
+    writeFile(root, QStringLiteral("common/Static.cpp"), "QString f = QFileDialog::getOpenFileName(this);\n");
+    writeFile(root, QStringLiteral("common/Print.cpp"), "QPrintDialog dialog(&printer, this);\n");
+    writeFile(root, QStringLiteral("tests/common/tst_opens.cpp"), "int a = ::open(name, O_RDONLY);\nQFileDialog d;\n");
+
+    QCOMPARE(FileDoors::opensPastTheDoor(root),
+             QStringList({QStringLiteral("common/Named.cpp"), QStringLiteral("common/Picture.cpp"),
+                          QStringLiteral("common/Port.cpp"), QStringLiteral("common/Posix.cpp"),
+                          QStringLiteral("common/Saved.cpp"), QStringLiteral("common/Stdio.cpp")}));
+    QCOMPARE(FileDoors::buildFileDialogs(root), QStringList({QStringLiteral("common/Dialog.cpp"),
+                                                             QStringLiteral("common/Print.cpp"),
+                                                             QStringLiteral("common/Static.cpp")}));
+}
+
+// Closing any descriptor of a file drops every lock the process holds on it, and where the server
+// runs inside the client a file a user picks may be a set the server holds under another name.
+// Every file the program opens itself goes through HeldFiles but these, none of which is a user's
+// pick.
+void TestIncludeEdges::theProgramOpensFilesThroughTheDoor()
+{
+    QCOMPARE(FileDoors::opensPastTheDoor(QStringLiteral(QWN6100_SOURCE_DIR)),
+             QStringList({
+                 QStringLiteral("app/StructureUpgrade.cpp"),            // a script unscrambled in a temporary folder
+                 QStringLiteral("app/Tfrmlogin0.cpp"),                  // the installation's banner beside the program
+                 QStringLiteral("common/IniFile.cpp"),                  // the settings file beside the program
+                 QStringLiteral("common/widgets/TfrmWaitForm.cpp"),     // the wait form's animation beside the program
+                 QStringLiteral("gsp/logic/RegulatorFile.cpp"),         // the export's work file, a temporary one
+                 QStringLiteral("masterdata/logic/ScriptLoader.cpp"),   // a copy it has just unscrambled beside it
+                 QStringLiteral("os/HeldFiles.cpp"),                    // the door itself
+                 QStringLiteral("os/SingleInstance.cpp"),               // the lock that keeps one copy of the program running
+                 QStringLiteral("platform/grid/GridPreviewDialog.cpp"), // a print made in its own temporary folder
+                 QStringLiteral("platform/report/ReportPainter.cpp"),   // the same for a report
+                 QStringLiteral("platform/sheet/XlsxWriter.cpp"),       // a sheet made in its own temporary folder
+                 QStringLiteral("selling/logic/RawReceipt.cpp"),        // the receipt work files beside the program
+                 QStringLiteral("selling/windows/ReceiptPreview.cpp"),  // the receipt's preview copy beside them
+                 QStringLiteral("server/ServerSettings.cpp"),           // server.ini, told apart from the sets first
+                 QStringLiteral("sqldata/BuildTemplate.cpp"),           // the build's template maker, not the program
+                 QStringLiteral("voice/VoiceCompanionServer.cpp"),      // the voice program's log: it holds no set
+             }));
+}
+
+// A desktop's file dialog opens the files it lists, and Qt's own does unless it is told the kinds
+// another way; the program's dialogs (platform/dialogs) are built so, and no other is built.
+void TestIncludeEdges::fileDialogsAreBuiltOneWay()
+{
+    QStringList found = FileDoors::buildFileDialogs(QStringLiteral(QWN6100_SOURCE_DIR));
+    QVERIFY(!found.isEmpty());
+    found.removeIf([](const QString &path) { return path.startsWith(QStringLiteral("platform/dialogs/")); });
+    QCOMPARE(found, QStringList());
 }
 
 // A refusal that leaves a test function ends its whole test program under Qt Test, and the cases

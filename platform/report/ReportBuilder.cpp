@@ -2,7 +2,6 @@
 
 #include "os/AppPath.h"
 #include "os/HeldFiles.h"
-#include "os/TextFit.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportValue.h"
 
@@ -281,7 +280,7 @@ private:
             m_y = m_bottom;
             BandStretch stretch;
             // Kept at the page's foot: a text of more lines runs down into the margin.
-            const QList<Printed> texts = printedTexts(*footer, false, &stretch);
+            const QList<Printed> texts = printedTexts(*footer, &stretch);
             place(*footer, texts, stretch);
         }
         m_pages.append(m_page);
@@ -294,24 +293,22 @@ private:
     }
 
     // A band that does not fit below what is printed goes whole to the next page; one taller
-    // than a whole page is printed cut off rather than holding the report up. The bands of the
-    // records (the master data and its children) grow to print every text whole, the other bands
-    // to print a number or a code whole.
-    void printBand(const ReportBand &band, bool record = false)
+    // than a whole page is printed cut off rather than holding the report up. Every band grows to
+    // print its texts whole.
+    void printBand(const ReportBand &band)
     {
         const bool pageBand = band.kind == ReportBand::Kind::PageHeader || band.kind == ReportBand::Kind::ReportTitle
             || band.kind == ReportBand::Kind::ColumnHeader;
-        record = record || band.kind == ReportBand::Kind::MasterData;
         BandStretch stretch;
-        QList<Printed> texts = printedTexts(band, record, &stretch);
+        QList<Printed> texts = printedTexts(band, &stretch);
         if (!pageBand && m_y + band.height + stretch.growth() > m_bottom + 1e-9 && m_y > m_bodyStart + 1e-9) {
             finishPage();
             startPage();
-            texts = printedTexts(band, record, &stretch); // on a page of another number
+            texts = printedTexts(band, &stretch); // on a page of another number
         }
         place(band, texts, stretch);
         for (const ReportBand &child : band.children)
-            printBand(child, record);
+            printBand(child);
     }
 
     // A text object's text as printed: its lines where it takes more than its rect holds, and
@@ -325,10 +322,10 @@ private:
     };
 
     // The texts of the band's objects (empty for the objects that are no text), and where the
-    // band's objects lie so that they are whole. A figure that fits on one line, smaller where it
-    // must, is left to the painter. Outside the records only a number or a code takes more lines;
-    // other texts wrap (or not) in the rect and are cut at it.
-    QList<Printed> printedTexts(const ReportBand &band, bool record, BandStretch *stretch)
+    // band's objects lie so that they are whole, in every band alike: a customer's name in a group
+    // header or a company's in the title is read as much as a record's. A text that fits on one
+    // line (a figure at a smaller size where it must) is left to the painter.
+    QList<Printed> printedTexts(const ReportBand &band, BandStretch *stretch)
     {
         QList<Printed> texts;
         QList<BandStretch::Need> needs;
@@ -336,7 +333,7 @@ private:
             Printed printed;
             if (object.kind == ReportObject::Kind::Text) {
                 printed.text = text(object, &printed.figure);
-                if (!printed.text.isEmpty() && (record || TextFit::isCodeOrNumber(printed.text))) {
+                if (!printed.text.isEmpty()) {
                     printed.lines = ReportPainter::textLines(printed.text, object.font, object.rect.width(), printed.figure,
                                                              &printed.height);
                     if (printed.lines.size() < 2)

@@ -255,8 +255,15 @@ void TestContractApproval::printFormats_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("templateName");
     QTest::addColumn<QString>("column");
-    QTest::newRow("格式一") << 1 << QStringLiteral("合同审核明细.frf") << QStringLiteral("含税金额");
-    QTest::newRow("格式二") << 2 << QStringLiteral("合同审核明细2.frf") << QStringLiteral("完成数量");
+    QTest::addColumn<QString>("company");
+    const QString company = QStringLiteral("康泰大药房");
+    // A company's name longer than a line of the title: the title takes two lines and the lines
+    // under it move down.
+    const QString longCompany = QStringLiteral("浙江省杭州市西湖区康泰大药房医药连锁有限公司文一路第八分店药品批发部采购科室一组");
+    QTest::newRow("格式一") << 1 << QStringLiteral("合同审核明细.frf") << QStringLiteral("含税金额") << company;
+    QTest::newRow("格式二") << 2 << QStringLiteral("合同审核明细2.frf") << QStringLiteral("完成数量") << company;
+    QTest::newRow("格式一, a company of 40 characters") << 1 << QStringLiteral("合同审核明细.frf") << QStringLiteral("含税金额") << longCompany;
+    QTest::newRow("格式二, a company of 40 characters") << 2 << QStringLiteral("合同审核明细2.frf") << QStringLiteral("完成数量") << longCompany;
 }
 
 void TestContractApproval::printFormats()
@@ -264,11 +271,15 @@ void TestContractApproval::printFormats()
     QFETCH(int, format);
     QFETCH(QString, templateName);
     QFETCH(QString, column);
+    QFETCH(QString, company);
+    m_set->login().gCompanyName = company;
     auto window = openWindow();
     QString pdf;
+    QString overlap;
     window->showReport = [&](Report &report) {
         pdf = m_set->home().path() + QStringLiteral("format.pdf");
         QVERIFY(report.exportPdf(pdf).ok());
+        overlap = pdfWordsOutsideTheirCell(pdf, report.prepared().pages);
     };
     select(*window, m_today);
     window->printFormat(format); // no template: nothing
@@ -276,9 +287,12 @@ void TestContractApproval::printFormats()
     QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/") + templateName, Report::templatePath(templateName));
     window->printFormat(format);
     const QString text = pdfText(pdf);
-    for (const QString &expected : {m_today, QStringLiteral("康达医药"), QStringLiteral("【康泰大药房】"), QStringLiteral("阿莫西林"),
-                                    QStringLiteral("板蓝根"), column})
+    for (const QString &expected : {m_today, QStringLiteral("康达医药"), QStringLiteral("阿莫西林"), QStringLiteral("板蓝根"), column})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + text));
+    const QString drawn = pdfDrawnText(pdf);
+    const QString title = QStringLiteral("【") + company + QStringLiteral("】采购合同");
+    QVERIFY2(drawn.contains(title), qPrintable(title + QStringLiteral(" not whole in ") + drawn));
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 }
 
 void TestContractApproval::replayingAndResaving()

@@ -142,7 +142,7 @@ private Q_SLOTS:
     void registeredFunctionGetsNumberText();
     void pdfTextIsWhatWasPrinted_data();
     void pdfTextIsWhatWasPrinted();
-    void recordTextsPrintWhole();
+    void textsPrintWhole();
     void codesBreakFiguresShrink_data();
     void codesBreakFiguresShrink();
     void grownTextMovesWhatLiesBelow_data();
@@ -502,9 +502,10 @@ void TestReportEngine::pdfTextIsWhatWasPrinted()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-// A record's text too long for its cell prints whole on more lines, its row growing with it and
-// the row's other cells and frames with the row; a page band's text stays as its rect holds it.
-void TestReportEngine::recordTextsPrintWhole()
+// A text too long for its cell prints whole on more lines, wrap on or off, in the title as in a
+// record: its row grows with it, the row's other cells and frames with the row, and what follows
+// starts below.
+void TestReportEngine::textsPrintWhole()
 {
     const QString name = QStringLiteral("复方氨酚烷胺胶囊(感康)小儿氨酚黄那敏颗粒");
     test::TestAppPath home;
@@ -525,10 +526,12 @@ void TestReportEngine::recordTextsPrintWhole()
     const PreparedPage page = report.prepared().pages.at(0); // a copy: the export prepares again
     QCOMPARE(page.size(), 7);
     const PreparedItem &title = page.at(0);
-    QCOMPARE(title.text, QStringLiteral("标题很长很长很长很长很长很长很长"));
-    QCOMPARE(title.rect.height(), 6.0);
-    // The first row: the name on more lines, the row taller, its cells and frame as tall.
+    QVERIFY2(title.text.count(QLatin1Char('\n')) >= 1, qPrintable(title.text));
+    QCOMPARE(QString(title.text).remove(QLatin1Char('\n')), QStringLiteral("标题很长很长很长很长很长很长很长"));
+    QVERIFY(title.rect.height() > 6.0);
+    // The first row, below the title: the name on more lines, the row taller, its cells and frame as tall.
     const PreparedItem &cell = page.at(1);
+    QCOMPARE(cell.rect.top(), title.rect.bottom());
     QVERIFY2(cell.text.count(QLatin1Char('\n')) >= 1, qPrintable(cell.text));
     QCOMPARE(QString(cell.text).remove(QLatin1Char('\n')), name);
     QVERIFY(cell.rect.height() > 6.0);
@@ -543,11 +546,15 @@ void TestReportEngine::recordTextsPrintWhole()
     const ReportResult written = report.exportPdf(pdf);
     QVERIFY2(written, qPrintable(written.error()));
     const QString text = test::pdfText(pdf);
-    qsizetype at = 0;
-    for (const QString &line : cell.text.split(QLatin1Char('\n'))) {
-        at = text.indexOf(line, at);
-        QVERIFY2(at >= 0, qPrintable(line + QStringLiteral(" not in order in:\n") + text));
+    for (const PreparedItem *grown : {&title, &cell}) {
+        qsizetype at = 0;
+        for (const QString &line : grown->text.split(QLatin1Char('\n'))) {
+            at = text.indexOf(line, at);
+            QVERIFY2(at >= 0, qPrintable(line + QStringLiteral(" not in order in:\n") + text));
+        }
     }
+    const QString overlap = test::pdfWordsOutsideTheirCell(pdf, report.prepared().pages);
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 }
 
 void TestReportEngine::codesBreakFiguresShrink_data()
@@ -611,11 +618,12 @@ void TestReportEngine::codesBreakFiguresShrink()
 
 void TestReportEngine::grownTextMovesWhatLiesBelow_data()
 {
-    QTest::addColumn<QString>("band"); // its kind: a page band grows for a code as a record's does
+    QTest::addColumn<QString>("band"); // its kind: a title grows as a record does
     QTest::addColumn<double>("height");
     QTest::addColumn<QString>("objects"); // one of them prints [值]
     QTest::addColumn<QString>("value");
     const QString code = QStringLiteral("20261216A0001234567890BC");
+    const QString name = QStringLiteral("浙江省杭州市西湖区康宁大药房连锁有限公司文一路分店");
     const QString lower = QStringLiteral("[text]\nrect = 0 4 15 6\ntext = [值]\nframe = all\n"
                                          "[text]\nrect = 15 4 30 6\ntext = 旁边\nframe = all\n"
                                          "[line]\nfrom = 0 0\nto = 45 0\n");
@@ -634,13 +642,14 @@ void TestReportEngine::grownTextMovesWhatLiesBelow_data()
     for (const QString &band : {QStringLiteral("reportTitle"), QStringLiteral("masterData")}) {
         QTest::addRow("%s: a code lower in its band", qPrintable(band)) << band << 10.0 << lower << code;
         QTest::addRow("%s: a code in the upper of two rows", qPrintable(band)) << band << 12.0 << twoRows << code;
+        QTest::addRow("%s: a Chinese name in the upper of two rows", qPrintable(band)) << band << 12.0 << twoRows << name;
         QTest::addRow("%s: codes beside it and across the rows", qPrintable(band)) << band << 12.0 << besideAndAcross << code;
         QTest::addRow("%s: the cell across the rows listed first", qPrintable(band)) << band << 12.0 << across + twoRows << code;
         QTest::addRow("%s: a short text", qPrintable(band)) << band << 12.0 << twoRows << QStringLiteral("维C");
     }
 }
 
-// A code that breaks onto more lines moves down everything that lies at or below its cell's foot
+// A text that breaks onto more lines moves down everything that lies at or below its cell's foot
 // by what it grows, from where the cell lies in its band: the rows below it, the band's foot and
 // the band after it; cells beside it, frames and lines down to its foot grow with it, and what lies
 // above it stays. A text that fits moves nothing and prints as its template has it.

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void checkoutWithTheRecord_data();
     void checkoutWithTheRecord();
     void onAccountToThePickedCustomersKey();
+    void queryAndItsPrints_data();
     void queryAndItsPrints();
 
 private:
@@ -345,8 +346,19 @@ void TestRetailpfWindow::onAccountToThePickedCustomersKey()
     QCOMPARE(scalar(QStringLiteral("select sum(Receive) from Customer")), due - 5);
 }
 
+void TestRetailpfWindow::queryAndItsPrints_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::newRow("a short company") << QStringLiteral("康宁医药");
+    // Longer than a line of the sales list's title: the title takes two lines, the buyer's line
+    // moves down.
+    QTest::newRow("a company of 40 characters") << QStringLiteral("浙江省杭州市西湖区康宁医药连锁股份有限公司文一路第八分店药品批发部销售科室第一组");
+}
+
 void TestRetailpfWindow::queryAndItsPrints()
 {
+    QFETCH(QString, company);
+    m_login.FCompanyName = company;
     const int member = m_shop->addMember(QStringLiteral("K7"), 100);
     const QString today = m_shop->serverNow().date().toString(QStringLiteral("yyyy-MM-dd"));
     run(QStringLiteral("insert into SaleDetail (Sale_ID, SaleTime, Stock_ID, Drug_ID, DrugName, SaleAmount, OutPrice, Discount, SaleOnce, "
@@ -365,18 +377,26 @@ void TestRetailpfWindow::queryAndItsPrints()
     child<QComboBox>(window.get(), "InCludeRtData")->setCurrentIndex(0);
 
     QStringList texts;
+    QString drawn;
+    QString overlap;
     window->outputReport = [&](Report &report, bool print) {
         QVERIFY(!print);
         const QString pdf = m_shop->set().home().path() + QStringLiteral("list.pdf");
         const ReportResult written = report.exportPdf(pdf);
         QVERIFY2(written.ok(), qPrintable(written.error()));
         texts << pdfText(pdf);
+        if (drawn.isEmpty()) {
+            drawn = pdfDrawnText(pdf);
+            overlap = pdfWordsOutsideTheirCell(pdf, report.prepared().pages);
+        }
     };
     window->printSalesList();
     window->printRecord();
     QCOMPARE(texts.size(), 2);
-    for (const QString &expected : {QStringLiteral("康宁医药销货清单"), QStringLiteral("会员K7"), QStringLiteral("阿莫西林")})
+    for (const QString &expected : {QStringLiteral("会员K7"), QStringLiteral("阿莫西林")})
         QVERIFY2(texts[0].contains(expected), qPrintable(expected + QStringLiteral(" in ") + texts[0]));
+    QVERIFY2(drawn.contains(company + QStringLiteral("销货清单购货单位:会员K7")), qPrintable(drawn));
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
     QVERIFY2(texts[1].contains(QStringLiteral("合计金额: 15.00")), qPrintable(texts[1]));
 }
 

@@ -264,15 +264,24 @@ void TestWholeSaleWindow::postingAndItsPrint_data()
     QTest::addColumn<QString>("cash");
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<double>("receive");
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("customer");
+    const QString company = QStringLiteral("康宁大药房");
+    const QString customer = QStringLiteral("会员C01");
     QTest::newRow("cash equal to the total") << false << QStringLiteral("52") << QStringList{QStringLiteral("确定开单吗？按此确定后将不能对录入数据进行修改，请仔细核对？")}
-                                             << 0.0;
+                                             << 0.0 << company << customer;
+    // Names longer than their place on the order: each prints whole, its rows moving down.
+    QTest::newRow("a customer of 37 characters, a company of 40")
+        << false << QStringLiteral("52") << QStringList{QStringLiteral("确定开单吗？按此确定后将不能对录入数据进行修改，请仔细核对？")} << 0.0
+        << QStringLiteral("浙江省杭州市西湖区康宁大药房医药连锁有限公司文一路第八分店药品批发部销售科室一组") << QStringLiteral("浙江省湖州市德清县武康镇康华医药零售连锁有限公司英溪南路第三门店药房部门诊");
     QTest::newRow("on account") << true << QStringLiteral("2")
                                 << QStringList{QStringLiteral("确定本次挂账:50?"), QStringLiteral("确定开单吗？按此确定后将不能对录入数据进行修改，请仔细核对？")}
-                                << 50.0;
-    QTest::newRow("not enough cash, no account") << false << QStringLiteral("2") << QStringList{QStringLiteral("付款金额不足，不能结帐！")} << -1.0;
+                                << 50.0 << company << customer;
+    QTest::newRow("not enough cash, no account") << false << QStringLiteral("2") << QStringList{QStringLiteral("付款金额不足，不能结帐！")} << -1.0
+                                                 << company << customer;
     // The exponent form is no cash, as at the tills: "1e3" is not 1000.
     QTest::newRow("cash in the exponent form") << true << QStringLiteral("1e3") << QStringList{QStringLiteral("现金输入的不是一个有效数，请重输!")}
-                                               << -1.0;
+                                               << -1.0 << company << customer;
 }
 
 void TestWholeSaleWindow::postingAndItsPrint()
@@ -281,15 +290,21 @@ void TestWholeSaleWindow::postingAndItsPrint()
     QFETCH(QString, cash);
     QFETCH(QStringList, asked);
     QFETCH(double, receive);
+    QFETCH(QString, company);
+    QFETCH(QString, customer);
     m_login.FAllowHang = allowHang ? 1 : 0;
+    m_login.gCompanyName = company;
+    run(QStringLiteral("update Customer set Name=%1 where Customer_ID=%2").arg(Sql::text(customer).text()).arg(m_customer));
     auto window = openWindow();
     QString pdf;
+    QString overlap;
     window->showReport = [&](Report &report) {
         pdf = m_shop->set().home().path() + QStringLiteral("order.pdf");
         const ReportResult written = report.exportPdf(pdf);
         QVERIFY2(written.ok(), qPrintable(written.error()));
+        overlap = pdfWordsOutsideTheirCell(pdf, report.prepared().pages);
     };
-    chooseCustomer(*window, QStringLiteral("会员C01"));
+    chooseCustomer(*window, customer);
     child<QComboBox>(window.get(), "edtPayMan")->setCurrentText(QStringLiteral("张三"));
     pickInto(*window, 1, m_batch1);
     typeIntoCell(window->grid(), Quantity, 1, QStringLiteral("2"));
@@ -316,12 +331,15 @@ void TestWholeSaleWindow::postingAndItsPrint()
     QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(m_batch1)), 48.0);
     QCOMPARE(window->grid()->cell(DrugNo, 1), QString());
     QCOMPARE(child<QLineEdit>(window.get(), "edtTotalCount")->text(), QStringLiteral("0"));
-    QCOMPARE(child<QLineEdit>(window.get(), "CbxCustomer2")->text(), QStringLiteral("会员C01"));
+    QCOMPARE(child<QLineEdit>(window.get(), "CbxCustomer2")->text(), customer);
     QVERIFY(!pdf.isEmpty());
     const QString text = pdfText(pdf);
-    for (const QString &expected : {number, QStringLiteral("康宁大药房"), QStringLiteral("阿莫西林"), QStringLiteral("会员C01"),
-                                    QStringLiteral("合计金额: 52")})
+    for (const QString &expected : {number, QStringLiteral("阿莫西林"), QStringLiteral("合计金额: 52")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
+    const QString drawn = pdfDrawnText(pdf);
+    for (const QString &whole : QStringList{company, QStringLiteral("客户名称:") + customer + QStringLiteral("单据编号:") + number})
+        QVERIFY2(drawn.contains(whole), qPrintable(whole + QStringLiteral(" not whole in ") + drawn));
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 }
 
 void TestWholeSaleWindow::refusalsNameTheirRowAndWriteNothing_data()

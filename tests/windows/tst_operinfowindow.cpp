@@ -7,6 +7,7 @@
 #include "tests/report/ReportTestSupport.h"
 #include "app/DatabaseMaintenance.h"
 #include "app/ShellWindows.h"
+#include "app/admin/GrantableRights.h"
 #include "app/admin/ModuleRightsPanel.h"
 #include "app/admin/TfrmLimitOperation.h"
 #include "app/admin/TfrmOPerInfo.h"
@@ -14,6 +15,7 @@
 #include "common/widgets/WindowModes.h"
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/report/ReportPageView.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/support/GuardedTest.h"
 
@@ -162,6 +164,7 @@ private Q_SLOTS:
     void picker();
     void pickerClosedWithoutAnswerKeepsTheNames();
     void printShowsTheUsersRights();
+    void printListsEveryRightOfAnAdministrator();
     void systemPasswordIsSetOnly();
 
 private:
@@ -582,6 +585,34 @@ void TestOperInfoWindow::printShowsTheUsersRights()
     w.click("btnPrint");
     QCOMPARE(w.area.subWindowList().size(), windows);
     QVERIFY(m_messages->shown().isEmpty());
+}
+
+// The administrator holds all 74 menu rights: the sheet lists every one of them whole under 受权操作,
+// its box growing down the page, and nothing runs over the texts below it.
+void TestOperInfoWindow::printListsEveryRightOfAnAdministrator()
+{
+    UsersWindow w;
+    test::writeTemplate(QStringLiteral("权限输出.frf"), kRightsTemplate());
+    QVERIFY(w.open());
+    QCOMPARE(w.child<QLineEdit>("edtUserID")->text(), QStringLiteral("741"));
+    QCOMPARE(w.ticked("CheckListBox1"), menuRightCaptions());
+    w.click("btnPrint");
+    QVERIFY(m_messages->shown().isEmpty());
+    ReportPreview *preview = nullptr;
+    for (QMdiSubWindow *sub : w.area.subWindowList()) {
+        if (auto *found = qobject_cast<ReportPreview *>(sub->widget()))
+            preview = found;
+    }
+    QVERIFY(preview);
+    const QString pdf = w.set.home().path() + QStringLiteral("rights.pdf");
+    QVERIFY(preview->saveAsPdf(pdf));
+    QCOMPARE(test::pdfPageCount(pdf), 1);
+
+    const QString drawn = test::pdfDrawnText(pdf);
+    const QString granted = menuRightCaptions().join(QLatin1Char(',')) + QStringLiteral(",§");
+    QVERIFY2(drawn.contains(QStringLiteral("受权操作") + granted + QStringLiteral("限权操作§")), qPrintable(drawn));
+    const QString overlap = test::pdfWordsOutsideTheirCell(pdf, preview->pageView()->report().pages);
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 }
 
 void TestOperInfoWindow::systemPasswordIsSetOnly()

@@ -249,6 +249,15 @@ CREATE TABLE Customer (
     Useable               int            DEFAULT 0
 )
 GO
+-- Members that older imports stored with blank figures get the defaults: a NULL balance plus a
+-- bill stays NULL, so such a member's consumption and debt never grew, and the tills and the
+-- editor turned the member away.
+UPDATE Customer SET Receive=IsNull(Receive,0), Pay=IsNull(Pay,0), Credit=IsNull(Credit,0),
+    DisCount=IsNull(DisCount,100), Consume=IsNull(Consume,0), LowPoint=IsNull(LowPoint,0),
+    CountPoint=IsNull(CountPoint,100), ConsumePoint=IsNull(ConsumePoint,0)
+WHERE Receive IS NULL OR Pay IS NULL OR Credit IS NULL OR DisCount IS NULL OR Consume IS NULL
+    OR LowPoint IS NULL OR CountPoint IS NULL OR ConsumePoint IS NULL
+GO
 -- VIP card types: members keep the type's name in Customer.vipname, not its key.
 CREATE TABLE viptype (
     aID                   int identity(1,1) NOT NULL PRIMARY KEY,

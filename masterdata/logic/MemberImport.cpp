@@ -2,6 +2,7 @@
 
 #include "data/NumberText.h"
 #include "masterdata/MemberBatch.h"
+#include "masterdata/MemberRecord.h"
 #include "platform/sheet/HeadedSheet.h"
 #include "platform/sheet/SheetError.h"
 
@@ -55,10 +56,12 @@ Sql value(const QString &cell, const Column &column, qsizetype sheetRow)
 {
     if (column.kind == Kind::Rate)
         return rate(cell, sheetRow);
-    if (cell.isEmpty())
-        return Sql::null();
     if (column.kind == Kind::Text || column.kind == Kind::Code)
-        return Sql::text(cell);
+        return cell.isEmpty() ? Sql::null() : Sql::text(cell);
+    // A blank figure is the member's as the editor starts it, not NULL: NULL plus every later
+    // bill stays NULL, and the member's consumption and debt would never grow.
+    if (cell.trimmed().isEmpty())
+        return Sql::number(MemberRecord::storedDefault(QLatin1String(column.name)));
     QString text = cell;
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);

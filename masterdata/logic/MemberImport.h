@@ -17,7 +17,8 @@ class SocketConnection;
 // repeated within the sheet and those already in Customer are left out, and the outcome names
 // each of them. Headings only find the
 // columns; the statements name Customer's own columns and carry the cells as values: texts as
-// they stand, numbers without their trailing blanks, an empty cell as NULL (a blank 折扣率 as 100).
+// they stand, numbers without their trailing blanks, an empty text cell as NULL and a blank
+// number cell as the column's default (100 for 折扣率 and 计数, 0 for the others).
 class MemberImport
 {
 public:

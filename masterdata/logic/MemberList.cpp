@@ -1,6 +1,7 @@
 #include "masterdata/MemberList.h"
 
 #include "data/ClientDataSet.h"
+#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 
 namespace qwn {
@@ -80,6 +81,12 @@ MemberRecord MemberList::currentRecord()
     MemberRecord record;
     for (const MemberRecord::Column &column : MemberRecord::columns()) {
         const Field field = m_list.fieldByName(QLatin1String(column.name));
+        // A figure stored empty (older imports left blank cells so) is the column's default,
+        // which the save then takes as any other figure.
+        if (field.isNull() && column.kind != MemberRecord::Kind::Text) {
+            record.setText(column.name, plainNumberText(column.storedDefault));
+            continue;
+        }
         // The balances are money, shown to the cent; the rate as finely as any figure.
         const bool money = column.kind == MemberRecord::Kind::Number && qstrcmp(column.name, "DisCount") != 0;
         record.setText(column.name, field.asBoxText(money ? 2 : kFinestBoxDecimals).trimmed());

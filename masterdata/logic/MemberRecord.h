@@ -20,10 +20,15 @@ struct MemberRecord
     {
         const char *name;
         Kind kind;
+        // A number column's default in Customer: what a member stored without the figure holds.
+        double storedDefault = 0;
     };
 
     // Every column of the editor, in the order the insert lists them.
     static const QList<Column> &columns();
+    // The default of a number column of Customer, the name in any letter case: 100 for the rate
+    // and the count, 0 for balances, points and the card state.
+    static double storedDefault(const QString &column);
 
     QHash<QString, QString> texts;
 

@@ -325,7 +325,13 @@ void TfrmCustomerInf::cardTypeChosen()
 
 void TfrmCustomerInf::refuse(const MemberRefusal &refusal)
 {
-    MessageService::notice(refusal.message(), this);
+    // The other refusals say which box they mean; the save checks every figure, those never
+    // visited too, so one that is no number is named by its box.
+    const Box *def = boxOf(refusal.column);
+    const QString message = refusal.kind == MemberRefusal::NotANumber && def
+                                ? QString(def->caption).remove(QLatin1Char(' ')) + QLatin1Char(':') + refusal.message()
+                                : refusal.message();
+    MessageService::notice(message, this);
     QWidget *control = box(refusal.column.toLatin1().constData());
     if (!control)
         return;

@@ -8,7 +8,7 @@ namespace qwn {
 // Receive (a negative amount lowers them). Each balance is kept to the cent, as bills are booked:
 // the sum is rounded in the statement itself, so that tills posting at once each add to what the
 // other left, and sales of 10.1 and 20.2 and their return leave 0, not a rest such as -3.55E-15
-// that a box then shows in exponent form.
+// that a box then shows in exponent form. An empty balance takes the amount as if it held 0.
 class MemberBalances
 {
 public:

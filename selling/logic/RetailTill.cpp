@@ -503,6 +503,12 @@ ResultSet RetailTill::memberByCard(const QString &card)
     return m_connection.query(kQuery, Sql("Select * from Customer where InsureID=") + Sql::text(card));
 }
 
+double RetailTill::memberRate(const ResultSet &member)
+{
+    const QVariant rate = member.value(0, QStringLiteral("DisCount"));
+    return rate.toString().trimmed().isEmpty() ? 100 : rate.toDouble();
+}
+
 CardReaderSettings RetailTill::cardReader(SocketConnection &connection)
 {
     const ResultSet reader = connection.query(kQuery, Sql("select * from hyCarWay"));

@@ -240,6 +240,9 @@ public:
 
     // The member row of a card; an empty result when there is none.
     ResultSet memberByCard(const QString &card);
+    // The rate a member's row gives the bill: its DisCount, or 100 where the row holds none (NULL,
+    // as older member imports stored a blank rate), as the till takes an empty rate everywhere.
+    static double memberRate(const ResultSet &member);
     static CardReaderSettings cardReader(SocketConnection &connection);
 
     static CashJudgement judgeCash(double cash, double due, bool member, bool mayBuyOnAccount);

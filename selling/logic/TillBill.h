@@ -101,9 +101,8 @@ public:
     void resetDoses();
     // The customer applied to the bill: its rate, and its lines repriced when it has any. A member
     // whose stored rate is not above 0 and at most 100, as the member form takes it, is refused
-    // whether the bill has lines yet or not (an imported 1000 or -10, or a NULL read as 0, would
-    // price it above its price or below nothing): false, and the bill keeps its customer, rate
-    // and prices.
+    // whether the bill has lines yet or not (an imported 1000 or -10 would price it above its
+    // price or below nothing): false, and the bill keeps its customer, rate and prices.
     bool setCustomer(const CustomerData &customer);
     // The walk-in customer again, with the ordinary prices and no discount: one call.
     void backToWalkIn();

@@ -212,7 +212,7 @@ bool TillMemberCard::apply()
         } else if (m_bill.setCustomer({row.value(0, QStringLiteral("Customer_ID")).toInt(),
                                        row.value(0, QStringLiteral("InsureID")).toString().trimmed(),
                                        row.value(0, QStringLiteral("Name")).toString().trimmed(),
-                                       row.value(0, QStringLiteral("DisCount")).toDouble()})) {
+                                       RetailTill::memberRate(row)})) {
             takeFigures(row);
         } else {
             refusedRate = true;

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void upgradeAddsWhatIsMissing();
     void upgradeBringsTheStockTakeStructure();
     void upgradeReplacesTheViews();
+    void upgradeGivesMembersFiguresTheirDefaults();
     void failedBatchesAreReported();
 };
 
@@ -146,6 +147,32 @@ void TestAccountSet::upgradeReplacesTheViews()
     const StructureUpgrade::Result result = StructureUpgrade(c).run(QStringLiteral(QWN6100_UPGRADE_FILE));
     QVERIFY2(result.ok(), qPrintable(result.failures.join(QLatin1Char('\n'))));
     QCOMPARE(scalar(c, QStringLiteral("select RetailMoney * 100 + Moeny from ViewStockTotal_OK where stock_id=7")), 2100);
+}
+
+// Members an older import stored with blank figures: a NULL balance swallowed every bill added to
+// it, a NULL rate or count kept the member from the tills and the editor. The upgrade gives them
+// the columns' defaults and leaves every stored figure as it is.
+void TestAccountSet::upgradeGivesMembersFiguresTheirDefaults()
+{
+    test::AccountSetFixture set;
+    SocketConnection &c = set.connection();
+    const QString figures = QStringLiteral("Receive||'|'||Pay||'|'||Credit||'|'||DisCount||'|'||Consume||'|'||LowPoint||'|'||CountPoint"
+                                           "||'|'||ConsumePoint||'|'||IsNull(Useable,'NULL')");
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into Customer (Name,InsureID,Receive,Pay,Credit,DisCount,Consume,LowPoint,"
+                                                        "CountPoint,ConsumePoint,Useable) values ('空','9003',NULL,NULL,NULL,NULL,NULL,"
+                                                        "NULL,NULL,NULL,NULL)"));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into Customer (Name,InsureID,Receive,Pay,Credit,DisCount,Consume,LowPoint,"
+                                                        "CountPoint,ConsumePoint,Useable) values ('满','9004',6,-2,500,92.5,11,3,50,7,1)"));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into Customer (Name,InsureID,Receive,DisCount) values ('半','9005',NULL,90)"));
+
+    const StructureUpgrade::Result result = StructureUpgrade(c).run(QStringLiteral(QWN6100_UPGRADE_FILE));
+    QVERIFY2(result.ok(), qPrintable(result.failures.join(QLatin1Char('\n'))));
+    QStringList members;
+    const ResultSet rows = c.query(QStringLiteral("UserQry"), QStringLiteral("select ") + figures + QStringLiteral(" from Customer order by InsureID"));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        members << rows.value(r, 0).toString();
+    QCOMPARE(members, (QStringList{QStringLiteral("0.0|0.0|0.0|100.0|0.0|0|100|0|NULL"), QStringLiteral("6.0|-2.0|500.0|92.5|11.0|3|50|7|1"),
+                                   QStringLiteral("0.0|0.0|0.0|90.0|0.0|0|100|0|0")}));
 }
 
 void TestAccountSet::failedBatchesAreReported()

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void importRefusesCutCodes();
     void importTakesTheRatesTheFormTakes_data();
     void importTakesTheRatesTheFormTakes();
+    void importStoresTheDefaultsOfBlankFigures_data();
+    void importStoresTheDefaultsOfBlankFigures();
 };
 
 void TestMembers::pointsInTheEditor_data()
@@ -300,7 +302,7 @@ void TestMembers::theListFillsTheEditor()
     SocketConnection &c = set.connection();
     c.execute(kSql, QStringLiteral("insert into Customer (PY_Code,Name,InsureID,Credit,DisCount,Useable,vipname) "
                                    "values ('ZS ','张三 ','9001',12.5,88,NULL,'金卡 ')"));
-    c.execute(kSql, QStringLiteral("update Customer set LowPoint=NULL"));
+    c.execute(kSql, QStringLiteral("update Customer set LowPoint=NULL, CountPoint=NULL, ConsumePoint=NULL, Pay=NULL"));
     ClientDataSet data(&c, QStringLiteral("CommandQuery"));
     MemberList list(data, c);
     list.showAll();
@@ -310,11 +312,13 @@ void TestMembers::theListFillsTheEditor()
     QCOMPARE(record.text("Credit"), QStringLiteral("12.5"));
     QCOMPARE(record.text("DisCount"), QStringLiteral("88"));
     QCOMPARE(record.text("Useable"), QStringLiteral("0"));
-    // A value the import left out opens empty, and the save asks for it rather than failing.
-    QCOMPARE(record.text("LowPoint"), QString());
-    const MemberRefusal refusal = MemberSaving(c).change(record, list.currentStored());
-    QCOMPARE(refusal.kind, MemberRefusal::NotANumber);
-    QCOMPARE(refusal.column, QStringLiteral("LowPoint"));
+    // Figures an older import left out open as the columns' defaults, and the save takes them.
+    QCOMPARE(record.text("LowPoint") + QLatin1Char('|') + record.text("CountPoint") + QLatin1Char('|') + record.text("ConsumePoint")
+                 + QLatin1Char('|') + record.text("Pay"),
+             QStringLiteral("0|100|0|0"));
+    QCOMPARE(MemberSaving(c).change(record, list.currentStored()).kind, MemberRefusal::None);
+    QCOMPARE(cell(c, QStringLiteral("select LowPoint||'|'||CountPoint||'|'||ConsumePoint||'|'||Credit||'|'||DisCount from Customer")),
+             QStringLiteral("0|100|0|12.5|88.0"));
     QCOMPARE(MemberSaving::cutPinyinCode(QStringLiteral(" ABCDEFGHIJKLMNOPQRS TUVWXY")), QStringLiteral("ABCDEFGHIJKLMNOPQRS"));
 }
 
@@ -466,10 +470,10 @@ void TestMembers::importSheets_data()
             << qint64(1) << existing + QStringList{QStringLiteral("8001|张三|1|3")}
             << QStringList{QStringLiteral("第2行：会员卡号“7001”已存在"), QStringLiteral("第4行：会员卡号“8001”与第3行重复"),
                            QStringLiteral("第5行：没有会员卡号"), QStringLiteral("第6行：合计行")};
-        QTest::newRow(row("an empty 使用 cell stays NULL")) << kind
-                                                           << QList<QStringList>{kHeadings, sheetRow(QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("3"), QString())}
-                                                           << qint64(1) << existing + QStringList{QStringLiteral("8001|张三|NULL|3")}
-                                                           << QStringList();
+        QTest::newRow(row("an empty 使用 cell is a card not in use")) << kind
+                                                                     << QList<QStringList>{kHeadings, sheetRow(QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("3"), QString())}
+                                                                     << qint64(1) << existing + QStringList{QStringLiteral("8001|张三|0|3")}
+                                                                     << QStringList();
         QTest::newRow(row("abc under 积分")) << kind
                                            << QList<QStringList>{kHeadings, sheetRow(QStringLiteral("8001"), QStringLiteral("张三")),
                                                                  sheetRow(QStringLiteral("8002"), QStringLiteral("李四"), QStringLiteral("abc"))}
@@ -626,6 +630,43 @@ void TestMembers::importTakesTheRatesTheFormTakes()
     for (int r = 0; r < found.rowCount(); ++r)
         rates << QString::number(found.value(r, 0).toDouble());
     QCOMPARE(rates.join(QLatin1Char(',')), stored);
+}
+
+void TestMembers::importStoresTheDefaultsOfBlankFigures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("blank"); // what the figure cells hold
+    QTest::newRow("xlsx: empty cells") << "xlsx" << "";
+    QTest::newRow("xls: empty cells") << "xls" << "";
+    QTest::newRow("csv: empty cells") << "csv" << "";
+    QTest::newRow("csv: blanks") << "csv" << "  ";
+}
+
+// A member whose sheet row leaves its figures blank is stored as the editor starts a member: NULL
+// balances would swallow every bill added to them, and the editor could not save the member.
+void TestMembers::importStoresTheDefaultsOfBlankFigures()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, blank);
+    test::AccountSetFixture set;
+    SocketConnection &c = set.connection();
+    QStringList row = sheetRow(QStringLiteral("9003"), QStringLiteral("王五"));
+    for (const char *figure : {"折扣率", "应收款项", "应付款项", "信用额度", "总消费", "积分", "使用", "低分", "计数"}) {
+        for (qsizetype k = 0; k < kHeadings.size(); ++k) {
+            if (kHeadings.at(k) == QString::fromUtf8(figure))
+                row[k] = blank;
+        }
+    }
+    QTemporaryDir dir;
+    const ImportOutcome outcome = MemberImport::importNew(c, MemberImport::checked(MemberImport::read(writeSheet(dir, kind, {kHeadings, row}))));
+    QCOMPARE(outcome.added, qint64(1));
+    QCOMPARE(cell(c, QStringLiteral("select Receive||'|'||Pay||'|'||Credit||'|'||DisCount||'|'||Consume||'|'||LowPoint||'|'||CountPoint"
+                                    "||'|'||ConsumePoint||'|'||Useable from Customer where InsureID='9003'")),
+             QStringLiteral("0.0|0.0|0.0|100.0|0.0|0|100|0|0"));
+    ClientDataSet data(&c, QStringLiteral("CommandQuery"));
+    MemberList list(data, c);
+    list.showAll();
+    QCOMPARE(MemberSaving(c).change(list.currentRecord(), list.currentStored()).kind, MemberRefusal::None);
 }
 
 QWN_TEST_MAIN(TestMembers)

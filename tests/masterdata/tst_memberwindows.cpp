@@ -569,6 +569,11 @@ void TestMemberWindows::editorRefusals_data()
     QTest::newRow("no name") << QStringLiteral("EdtCusName") << QString() << QStringLiteral("客户名称不能为空值！") << false;
     QTest::newRow("discount out of range") << QStringLiteral("EdtCusDisCount") << QStringLiteral("100.5") << QStringLiteral("折扣率数值应为：1~100 ")
                                            << true;
+    // A figure the save finds no number of its kind is named by its box.
+    QTest::newRow("an empty credit") << QStringLiteral("EdtCusCredit") << QString() << QStringLiteral("信用额度:输入的不是一个有效数量，请重输！")
+                                     << true;
+    QTest::newRow("a count with a fraction") << QStringLiteral("edtCountPoint") << QStringLiteral("2.5")
+                                             << QStringLiteral("计数:输入的不是一个有效数量，请重输！") << true;
 }
 
 void TestMemberWindows::editorRefusals()
@@ -591,6 +596,8 @@ void TestMemberWindows::editorRefusals()
         QCOMPARE(QApplication::focusWidget()->objectName(), box);
         if (selected)
             QCOMPARE(line(editor, box.toLatin1().constData())->selectedText(), typed);
+        // The refused box holds a figure again, so that leaving it says nothing of its own.
+        line(editor, box.toLatin1().constData())->setText(QStringLiteral("0"));
         // A count left without a whole number, or an amount in exponent form (no amount, as in
         // the tills), is named at once, and the box keeps the focus.
         for (const auto &[left, text] : {std::pair{"edtCountPoint", "1.5"}, std::pair{"EdtCusCredit", "1e3"}}) {
@@ -622,10 +629,16 @@ void TestMemberWindows::storedRestsOpenAsPlainFigures_data()
     // The rate is no money: it keeps its places.
     QTest::newRow("a rate finer than the cent") << QStringLiteral("DisCount") << QStringLiteral("EdtCusDisCount") << QStringLiteral("92.125")
                                                 << QStringLiteral("92.125");
+    // Figures an older import left empty open as the columns' defaults.
+    QTest::newRow("an empty credit") << QStringLiteral("Credit") << QStringLiteral("EdtCusCredit") << QStringLiteral("NULL") << zero;
+    QTest::newRow("an empty rate") << QStringLiteral("DisCount") << QStringLiteral("EdtCusDisCount") << QStringLiteral("NULL")
+                                   << QStringLiteral("100");
+    QTest::newRow("an empty count") << QStringLiteral("CountPoint") << QStringLiteral("edtCountPoint") << QStringLiteral("NULL")
+                                    << QStringLiteral("100");
 }
 
-// A balance opens to the cent, so a rest below it as 0, and the rate as finely as it is stored;
-// leaving the box and saving take what it shows.
+// A balance opens to the cent, so a rest below it as 0, the rate as finely as it is stored, and a
+// figure stored empty as its column's default; leaving the box and saving take what it shows.
 void TestMemberWindows::storedRestsOpenAsPlainFigures()
 {
     QFETCH(QString, column);
@@ -634,7 +647,7 @@ void TestMemberWindows::storedRestsOpenAsPlainFigures()
     QFETCH(QString, shown);
     MemberWindows w;
     w.set.connection().execute(kSql, QStringLiteral("update Customer set %1=%2 where InsureID='8002'").arg(column, stored));
-    QVERIFY(w.cell(QStringLiteral("select %1<>0 from Customer where InsureID='8002'").arg(column)) == QStringLiteral("1"));
+    QVERIFY(w.cell(QStringLiteral("select %1 is null or %1<>0 from Customer where InsureID='8002'").arg(column)) == QStringLiteral("1"));
     TfrmBasicInfoCustomer *window = w.members();
     click(window, "btnShowAll");
     window->grid()->setCurrentRow(1);

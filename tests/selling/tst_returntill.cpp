@@ -1,4 +1,7 @@
+#include "data/ClientDataSet.h"
 #include "data/DataError.h"
+#include "masterdata/MemberImport.h"
+#include "masterdata/MemberList.h"
 #include "selling/ReturnTill.h"
 #include "selling/SalesReturn.h"
 #include "statistics/SaleLineDeletion.h"
@@ -28,6 +31,8 @@ private Q_SLOTS:
     void saleBillsAreToldApart();
     void aMembersBalancesAreKeptToTheCent_data();
     void aMembersBalancesAreKeptToTheCent();
+    void aMemberWithoutFiguresAddsUp_data();
+    void aMemberWithoutFiguresAddsUp();
 };
 
 namespace {
@@ -71,6 +76,9 @@ enum Scenario { MemberInFull, OnAccount, OnAccountRefused, WalkIn, SameBatchTwic
 
 // How a member's sales come back.
 enum class Back { ReturnTill, SalesReturn, LinesDeleted };
+
+// A bill of a member at a till.
+enum class Bill { CreditSale, CashSale, Return };
 
 } // namespace
 
@@ -389,6 +397,71 @@ void TestReturnTill::aMembersBalancesAreKeptToTheCent()
     }
     QCOMPARE(stored("Consume"), QStringLiteral("0"));
     QCOMPARE(stored("Receive"), QString::number(receive, 'g', 17));
+}
+
+void TestReturnTill::aMemberWithoutFiguresAddsUp_data()
+{
+    QTest::addColumn<bool>("imported"); // through the member import, else stored empty as older imports left it
+    QTest::addColumn<int>("bill");      // 11.00 of a member at 100 %
+    QTest::addColumn<QString>("consume");
+    QTest::addColumn<QString>("receive");
+    for (const bool imported : {true, false}) {
+        const char *member = imported ? "imported with blank cells" : "stored without figures";
+        QTest::addRow("%s: a sale on account, 5 paid", member) << imported << int(Bill::CreditSale) << "11" << "6";
+        QTest::addRow("%s: a cash sale", member) << imported << int(Bill::CashSale) << "11" << "0";
+        QTest::addRow("%s: a return at the return till", member) << imported << int(Bill::Return) << "-11" << "0";
+    }
+}
+
+// A member whose sheet row left every figure blank buys and returns like any other: each bill adds
+// to the consumption and the debt, which the member list and the editor then show. A balance the
+// import stored as NULL would swallow every bill added to it, and the member would owe nothing.
+void TestReturnTill::aMemberWithoutFiguresAddsUp()
+{
+    QFETCH(bool, imported);
+    QFETCH(int, bill);
+    QFETCH(QString, consume);
+    QFETCH(QString, receive);
+    test::TillFixture shop;
+    SocketConnection &c = shop.connection();
+    const int batch = shop.addBatch(QStringLiteral("甲片"), QStringLiteral("6911"), 10, 11, 5);
+    if (imported) {
+        // The card, the name and the pinyin code (the columns in the order MemberImport::read gives
+        // them), every other cell blank; the card is then put in use.
+        QStringList row(11);
+        row[0] = QStringLiteral("9003");
+        row[1] = QStringLiteral("会员9003");
+        row[10] = QStringLiteral("HY");
+        const SheetRows sheet(QList<QStringList>{row});
+        QCOMPARE(MemberImport::importNew(c, MemberImport::checked(sheet)).added, qint64(1));
+        c.execute(QStringLiteral("CommandQry"), QStringLiteral("update Customer set Useable=1 where InsureID='9003'"));
+    } else {
+        c.execute(QStringLiteral("CommandQry"), QStringLiteral("insert into Customer (PY_Code,Name,InsureID,Useable,Receive,Pay,Credit,DisCount,Consume,"
+                                                               "LowPoint,CountPoint,ConsumePoint) values ('HY','会员9003','9003',1,NULL,NULL,NULL,"
+                                                               "NULL,NULL,NULL,NULL,NULL)"));
+    }
+    const int member = int(shop.scalar(QStringLiteral("select Customer_ID from Customer where InsureID='9003'")));
+    if (bill == int(Bill::Return)) {
+        ReturnTill till(c, kUser);
+        till.startBill();
+        addLine(shop, till, batch, QStringLiteral("1"), member);
+        till.checkout(inputFor(till, QStringLiteral("11"), QStringLiteral("100"), member));
+    } else {
+        RetailTill sale(c, kUser);
+        sale.startBill();
+        sale.addLine(shop.stockRow(batch), QStringLiteral("1"), LinePrices{11, 11, 11, 100}, member);
+        sale.checkout(CheckoutInput{11, 100, 11, bill == int(Bill::CreditSale) ? 5.0 : 11.0, 0, QString(), true, member, false, true});
+    }
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from CustomerDetail where Customer_ID=%1").arg(member)), 1.0);
+    // What the member list and the editor show of the member, and the receivables (Receive) too.
+    ClientDataSet data(&c, QStringLiteral("CommandQuery"));
+    MemberList list(data, c);
+    list.showAll();
+    const MemberRecord shown = list.currentRecord();
+    QCOMPARE(shown.text("Consume") + QLatin1Char('|') + shown.text("Receive"), consume + QLatin1Char('|') + receive);
+    QCOMPARE(MemberSaving(c).change(shown, list.currentStored()).kind, MemberRefusal::None);
+    QCOMPARE(shop.scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(member)), consume.toDouble());
+    QCOMPARE(shop.scalar(QStringLiteral("select Receive from Customer where Customer_ID=%1").arg(member)), receive.toDouble());
 }
 
 QWN_TEST_GUILESS_MAIN(TestReturnTill)

@@ -209,7 +209,7 @@ void TestTillBill::aMembersRateOutsideOneToHundredIsRefused_data()
     QTest::addColumn<QString>("rate"); // the member 8003's stored DisCount, as SQL
     QTest::addColumn<bool>("cardFirst");
     QTest::addColumn<bool>("memberBefore"); // the member 8001 (90 %) is applied before 8003's card
-    QTest::addColumn<bool>("taken");        // 8003's card is taken: its rate is the edge of 1..100
+    QTest::addColumn<bool>("taken");        // 8003's card is taken, at 100 %
     for (const bool returnTill : {false, true}) {
         for (const char *rate : {"150", "-10"})
             QTest::addRow("%s, %s %%, card after the lines", returnTill ? "return" : "sale", rate) << returnTill << rate << false << false
@@ -218,16 +218,21 @@ void TestTillBill::aMembersRateOutsideOneToHundredIsRefused_data()
     QTest::newRow("sale, 150 %, card first") << false << "150" << true << false << false;
     QTest::newRow("return, -10 %, card first") << true << "-10" << true << false << false;
     QTest::newRow("sale, 1000 %, after the member 8001") << false << "1000" << false << true << false;
-    QTest::newRow("return, no rate, after the member 8001") << true << "NULL" << false << true << false;
     // The rate every new member starts with.
     QTest::newRow("sale, 100 %, after the member 8001: taken") << false << "100" << false << true << true;
     QTest::newRow("return, 100 %, card first: taken") << true << "100" << true << false << true;
+    // No rate stored (as older imports left a blank cell) is no discount, as an empty rate is.
+    QTest::newRow("sale, no rate, card first: taken") << false << "NULL" << true << false << true;
+    QTest::newRow("sale, no rate, after the lines: taken") << false << "NULL" << false << false << true;
+    QTest::newRow("return, no rate, card first: taken") << true << "NULL" << true << false << true;
+    QTest::newRow("return, no rate, after the member 8001: taken") << true << "NULL" << false << true << true;
 }
 
 // A member whose stored rate lies outside 1..100 (an imported 150 or -10) would make a bill above
 // its price or below nothing. Both tills refuse the card with the message a line gets for such a
 // rate, whether the card comes before the lines or after them; the card is not taken, the bill
-// keeps its customer and prices and posts them. A member at 100 % lies within and is taken.
+// keeps its customer and prices and posts them. A member at 100 % lies within and is taken, and
+// so is one whose rate is empty, at 100 %.
 void TestTillBill::aMembersRateOutsideOneToHundredIsRefused()
 {
     QFETCH(bool, returnTill);

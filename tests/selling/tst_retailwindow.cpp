@@ -1928,15 +1928,23 @@ void TestRetailWindow::entryThroughThePicker()
 // each reaches its own box, and the line takes the one its switch chooses.
 void TestRetailWindow::pickerPricesReachTheirBoxes_data()
 {
+    QTest::addColumn<double>("retail"); // the 贵宾价 is 90 % of it
+    QTest::addColumn<double>("member");
     QTest::addColumn<QString>("ticked");
     QTest::addColumn<double>("price");
-    QTest::newRow("no special price") << QString() << 20.0;
-    QTest::newRow("会员价") << QStringLiteral("checkTrade2") << 15.0;
-    QTest::newRow("贵宾价") << QStringLiteral("checkTrade") << 18.0;
+    // Prices of mills, as stock-ins bring them, are booked as stored, never cut to the cent.
+    for (const auto &[retail, member, vip] : {std::tuple{20.0, 15.0, 18.0}, std::tuple{12.345, 11.125, 11.1105}}) {
+        const QByteArray prices = retail == 20 ? "" : ", prices of mills";
+        QTest::addRow("no special price%s", prices.constData()) << retail << member << QString() << retail;
+        QTest::addRow("会员价%s", prices.constData()) << retail << member << QStringLiteral("checkTrade2") << member;
+        QTest::addRow("贵宾价%s", prices.constData()) << retail << member << QStringLiteral("checkTrade") << vip;
+    }
 }
 
 void TestRetailWindow::pickerPricesReachTheirBoxes()
 {
+    QFETCH(double, retail);
+    QFETCH(double, member);
     QFETCH(QString, ticked);
     QFETCH(double, price);
     Till till(kDefaultIni + QStringLiteral("i_sele_type=2\n"), QStringLiteral("'A','AB'"), QString(),
@@ -1944,7 +1952,7 @@ void TestRetailWindow::pickerPricesReachTheirBoxes()
                   login.FAllowMemberPrice = true;
                   login.FAllowWholesalePrice = true;
               },
-              [](test::TillFixture &shop) { shop.addBatch(QStringLiteral("三价药"), QStringLiteral("6907"), 10, 20, 1, 365, 1, 15); });
+              [&](test::TillFixture &shop) { shop.addBatch(QStringLiteral("三价药"), QStringLiteral("6907"), 10, retail, 1, 365, 1, member); });
     till.waitForSaleTab();
     if (!ticked.isEmpty())
         till.child<QCheckBox>(ticked.toLatin1().constData())->setChecked(true);
@@ -1952,17 +1960,17 @@ void TestRetailWindow::pickerPricesReachTheirBoxes()
     till.scan(QStringLiteral("6907"));
     QApplication::setActiveWindow(&till.area);
     QCOMPARE(till.child("EdtDrugName")->text(), QStringLiteral("三价药"));
-    QCOMPARE(till.child("EdtOutPrice")->text(), QStringLiteral("20"));
-    QCOMPARE(till.child("edtTradePrice")->text(), QStringLiteral("18"));
-    QCOMPARE(till.child("edtTradePrice2")->text(), QStringLiteral("15"));
+    QCOMPARE(till.child("EdtOutPrice")->text(), QString::number(retail));
+    QCOMPARE(till.child("edtTradePrice")->text(), QString::number(retail * 0.9));
+    QCOMPARE(till.child("edtTradePrice2")->text(), QString::number(member));
     till.child<QPushButton>("BtnDrugInfoAdd")->click();
     QCOMPARE(till.billLines(), 1);
     const ResultSet line = till.shop.connection().query(
         QStringLiteral("UserQry"),
         QStringLiteral("select OutPrice, OutPrice2, OutPriceTemp from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo()));
     QCOMPARE(line.value(0, 0).toDouble(), price);
-    QCOMPARE(line.value(0, 1).toDouble(), 15.0); // what a member's repricing would give it
-    QCOMPARE(line.value(0, 2).toDouble(), 20.0); // and the walk-in customer's
+    QCOMPARE(line.value(0, 1).toDouble(), member); // what a member's repricing would give it
+    QCOMPARE(line.value(0, 2).toDouble(), retail); // and the walk-in customer's
     QCOMPARE(till.child("EdtTotalAfter")->text(), money::text(price));
 }
 

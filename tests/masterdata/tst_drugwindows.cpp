@@ -548,9 +548,12 @@ void TestDrugWindows::blankAddKeepsTheRowsKeptFields()
     QCOMPARE(window->grid()->currentRow(), 0);
 }
 
+// A change of the packing saves every other value as it was stored: a price finer than the cent
+// (0.125) too, which every later sale charges.
 void TestDrugWindows::changeLoadsTheRowAndSavesInPlace()
 {
     DrugWindow fixture;
+    fixture.set.connection().execute(kProvider, QStringLiteral("update DrugInfo set RetailMoney=0.125 where DrugNo='3120001'"));
     TfrmDrugInfo *window = fixture.open();
     click(window, "BitBtn2");
     window->grid()->setCurrentRow(0);
@@ -560,7 +563,7 @@ void TestDrugWindows::changeLoadsTheRowAndSavesInPlace()
         QCOMPARE(child<QLabel>(editor, "lType")->text(), QStringLiteral("0103"));
         QVERIFY(child<QCheckBox>(editor, "ckAddNext")->isHidden());
         QCOMPARE(child<QLabel>(editor, "PanelCur_Type_Name")->text(), QStringLiteral("阿莫西林胶囊"));
-        QCOMPARE(line(editor, "edtRetailMoney")->text(), QStringLiteral("12.5"));
+        QCOMPARE(line(editor, "edtRetailMoney")->text(), QStringLiteral("0.125"));
         QCOMPARE(line(editor, "edtTradePrice")->text(), QStringLiteral("0"));
         QCOMPARE(line(editor, "edtzfbl")->text(), QStringLiteral("0.2"));
         QCOMPARE(child<QComboBox>(editor, "edtybflag")->currentText(), QStringLiteral("医保药品"));
@@ -578,8 +581,8 @@ void TestDrugWindows::changeLoadsTheRowAndSavesInPlace()
     Q_EMIT window->grid()->doubleClicked(window->grid()->model()->index(0, 1));
     QVERIFY(*ran5);
     QVERIFY(m_messages->shown().isEmpty());
-    QCOMPARE(fixture.count(QStringLiteral("select * from DrugInfo where DrugSpec='0.5g' and isChecked='1' and lrrq='") + before
-                           + QStringLiteral("'")),
+    QCOMPARE(fixture.count(QStringLiteral("select * from DrugInfo where DrugSpec='0.5g' and isChecked='1' and RetailMoney=0.125 and lrrq='")
+                           + before + QStringLiteral("'")),
              1);
     QCOMPARE(fixture.count(QStringLiteral("select * from DrugInfo")), 3);
     QCOMPARE(window->list()->commandText(), QStringLiteral("Select * from Druginfo "));

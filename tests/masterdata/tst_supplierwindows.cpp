@@ -160,6 +160,7 @@ private Q_SLOTS:
     void rights_data();
     void rights();
     void addingThroughTheEditor();
+    void changingThroughTheEditor_data();
     void changingThroughTheEditor();
     void editorRefusalsKeepItOpen_data();
     void editorRefusalsKeepItOpen();
@@ -312,10 +313,25 @@ void TestSupplierWindows::addingThroughTheEditor()
     QCOMPARE(count(c, QStringLiteral("select * from SupplyerDetail where Pay_Type='建帐' and Pay=88.5")), 1);
 }
 
+void TestSupplierWindows::changingThroughTheEditor_data()
+{
+    QTest::addColumn<QString>("stored"); // the payable before the change
+    QTest::addColumn<QString>("typed");  // the payable typed; empty: left as shown
+    QTest::addColumn<double>("payable"); // afterwards
+    QTest::newRow("the payable and the contact") << "30" << "250" << 250.0;
+    // A payable adds up stock-ins of four places; a save of the contact alone keeps it whole and
+    // books no change nobody typed.
+    QTest::newRow("the contact alone, a payable of four places") << "1234.5678" << "" << 1234.5678;
+}
+
 void TestSupplierWindows::changingThroughTheEditor()
 {
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(double, payable);
     SupplierWindow fixture;
     SocketConnection &c = fixture.set.connection();
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("update SupplyerInfo set Pay=%1 where Name='康德商贸'").arg(stored));
     TfrmBasicInfoSupplyer *window = fixture.open();
     click(window, "btnShowAll");
     window->grid()->setCurrentRow(2);
@@ -325,9 +341,10 @@ void TestSupplierWindows::changingThroughTheEditor()
         opened = true;
         QCOMPARE(child<QLabel>(editor, "lblState")->text(), QStringLiteral("修改中..."));
         QCOMPARE(child<QLineEdit>(editor, "Name")->text(), QStringLiteral("康德商贸"));
-        QCOMPARE(child<QLineEdit>(editor, "Pay")->text(), QStringLiteral("30"));
+        QCOMPARE(child<QLineEdit>(editor, "Pay")->text(), stored);
         QCOMPARE(child<QDateEdit>(editor, "L_ValidTime")->date(), QDate(2024, 5, 3));
-        typeInto(editor, "Pay", QStringLiteral("250"));
+        if (!typed.isEmpty())
+            typeInto(editor, "Pay", typed);
         typeInto(editor, "C_Man", QStringLiteral("王五"));
         click(editor, "btnSave");
     });
@@ -337,9 +354,14 @@ void TestSupplierWindows::changingThroughTheEditor()
     QVERIFY(m_messages->shown().isEmpty());
     QCOMPARE(window->list()->fieldByName(QStringLiteral("Supplyer_ID")).asInteger(), id);
     QCOMPARE(window->list()->fieldByName(QStringLiteral("C_Man")).asString(), QStringLiteral("王五"));
-    QCOMPARE(count(c, QStringLiteral("select * from SupplyerDetail where Pay_Type='更改帐款' and Pay=250 and Supplyer_ID=")
-                          + QString::number(id)),
-             1);
+    QCOMPARE(c.query(QStringLiteral("UserQry"), QStringLiteral("select Pay from SupplyerInfo where Supplyer_ID=%1").arg(id)).value(0, 0).toDouble(),
+             payable);
+    // The ledger books a change only where the payable was typed, at what was typed.
+    const ResultSet changes = c.query(QStringLiteral("UserQry"),
+                                      QStringLiteral("select Pay from SupplyerDetail where Pay_Type='更改帐款' and Supplyer_ID=%1").arg(id));
+    QCOMPARE(changes.rowCount(), typed.isEmpty() ? 0 : 1);
+    if (!typed.isEmpty())
+        QCOMPARE(changes.value(0, 0).toDouble(), payable);
 }
 
 void TestSupplierWindows::editorRefusalsKeepItOpen_data()

@@ -14,11 +14,21 @@ constexpr size_t kKept = 16;
 // How often a waiting attempt looks whether its client is still there.
 constexpr std::chrono::milliseconds kLookAtClient{100};
 
+QString userKey(const LogonThrottle::Attempt &attempt)
+{
+    return QStringLiteral("u:") + attempt.user.toLower();
+}
+
+QString addressKey(const LogonThrottle::Attempt &attempt)
+{
+    return QStringLiteral("a:") + attempt.address;
+}
+
 QStringList keysOf(const LogonThrottle::Attempt &attempt)
 {
-    QStringList keys{QStringLiteral("u:") + attempt.user.toLower()};
+    QStringList keys{userKey(attempt)};
     if (!attempt.address.isEmpty())
-        keys.append(QStringLiteral("a:") + attempt.address);
+        keys.append(addressKey(attempt));
     return keys;
 }
 
@@ -67,9 +77,17 @@ void LogonThrottle::forgetIdleKeys(Clock::time_point now)
     }
 }
 
+bool LogonThrottle::knowsAddress(const QString &address)
+{
+    QMutexLocker lock(&m_mutex);
+    return m_known.knowsAddress(address);
+}
+
 void LogonThrottle::addFailure(const Attempt &attempt, Clock::time_point now)
 {
     forgetIdleKeys(now);
+    if (!attempt.address.isEmpty())
+        m_known.failed(attempt.user.toLower(), attempt.address);
     for (const QString &name : keysOf(attempt)) {
         std::deque<Clock::time_point> &times = m_keys[name].failures;
         times.push_back(now);
@@ -95,62 +113,94 @@ LogonThrottle::Turn::~Turn()
     if (!m_testing && !m_wrong)
         return;
     QMutexLocker lock(&m_throttle.m_mutex);
+    const Clock::time_point now = Clock::now();
+    const QString user = m_attempt.user.toLower();
+    if (m_known) {
+        if (KnownAddresses::Entry *known = m_throttle.m_known.find(user, m_attempt.address))
+            known->testing = false;
+    }
     // The failure is counted before the try is given back, so that no attempt waiting for a try
     // slips in between as if this one had been right.
-    if (m_wrong)
-        m_throttle.addFailure(m_attempt, Clock::now());
+    if (m_wrong) {
+        m_throttle.addFailure(m_attempt, now);
+        if (m_known) {
+            // Tested ahead of the user's waiting attempts, it takes the next of their turns.
+            Key &key = m_throttle.m_keys[userKey(m_attempt)];
+            const Wait wait = waitAfter(m_throttle.recentFailures(key, now));
+            if (wait.delay.count() > 0)
+                key.nextStart = std::max(key.nextStart, now) + wait.delay;
+        }
+    }
     if (m_testing) {
         for (const QString &name : keysOf(m_attempt))
             --m_throttle.m_keys[name].testing;
+        if (m_right && !m_attempt.address.isEmpty())
+            m_throttle.m_known.proved(user, m_attempt.address);
     }
     m_throttle.m_testEnded.wakeAll();
+}
+
+LogonThrottle::Start LogonThrottle::startOf(const QStringList &names, Clock::time_point arrival, Clock::time_point now)
+{
+    int failures = 0;
+    int testing = 0;
+    Clock::time_point start = now;
+    for (const QString &name : names) {
+        Key &key = m_keys[name];
+        failures = std::max(failures, recentFailures(key, now));
+        testing = std::max(testing, key.testing);
+        start = std::max(start, key.nextStart);
+    }
+    const Wait wait = waitAfter(failures);
+    if (wait.delay.count() == 0 && failures + testing < kFree)
+        start = now;
+    else if (wait.delay.count() > 0)
+        // One at a time: the next wait follows from the outcome of a try under way, which may
+        // take longer than a wait on a busy machine.
+        start = testing > 0 ? Clock::time_point::max() : std::max(start, arrival + wait.delay);
+    else
+        start = Clock::time_point::max(); // until a try under way ends
+    return {wait, start};
 }
 
 bool LogonThrottle::Turn::await(const std::function<bool()> &gone, const std::function<void(const Wait &)> &owes)
 {
     const QStringList names = keysOf(m_attempt);
+    const QString user = m_attempt.user.toLower();
     bool told = false;
     QMutexLocker lock(&m_throttle.m_mutex);
     for (;;) {
         const Clock::time_point now = Clock::now();
-        int failures = 0;
-        int testing = 0;
-        Clock::time_point start = now;
-        for (const QString &name : names) {
-            Key &key = m_throttle.m_keys[name];
-            failures = std::max(failures, m_throttle.recentFailures(key, now));
-            testing = std::max(testing, key.testing);
-            start = std::max(start, key.nextStart);
+        // From an address known for its user, and while no other attempt of the user from there is
+        // being tested, only the address's own wrong passwords count; the user's waiting attempts
+        // still wait while this one is tested.
+        const KnownAddresses::Entry *known = m_attempt.address.isEmpty() ? nullptr : m_throttle.m_known.find(user, m_attempt.address);
+        const bool byAddress = known && !known->testing;
+        const QStringList minded = byAddress ? QStringList{addressKey(m_attempt)} : names;
+        const Start start = m_throttle.startOf(minded, m_arrival, now);
+        // One that waits for the test of another from its known address owes no wait of its own.
+        if (start.wait.delay.count() > 0 && !told && owes && (!known || byAddress)) {
+            told = true;
+            lock.unlock();
+            owes(start.wait);
+            lock.relock();
+            continue;
         }
-        const Wait wait = waitAfter(failures);
-        Clock::time_point wakeAt = now + kLookAtClient;
-        if (wait.delay.count() == 0 && failures + testing < kFree) {
-            start = now;
-        } else if (wait.delay.count() > 0) {
-            if (!told && owes) {
-                told = true;
-                lock.unlock();
-                owes(wait);
-                lock.relock();
-                continue;
+        if (now >= start.at) {
+            for (const QString &name : names)
+                ++m_throttle.m_keys[name].testing;
+            if (start.wait.delay.count() > 0) {
+                for (const QString &name : minded)
+                    m_throttle.m_keys[name].nextStart = now + start.wait.delay;
             }
-            // One at a time: the next wait follows from the outcome of a try under way, which may
-            // take longer than a wait on a busy machine.
-            start = testing > 0 ? Clock::time_point::max() : std::max(start, m_arrival + wait.delay);
-            wakeAt = std::min(wakeAt, start);
-        } else {
-            start = Clock::time_point::max(); // until a try under way ends
-        }
-        if (now >= start) {
-            for (const QString &name : names) {
-                Key &key = m_throttle.m_keys[name];
-                ++key.testing;
-                if (wait.delay.count() > 0)
-                    key.nextStart = now + wait.delay;
+            if (byAddress) {
+                m_throttle.m_known.find(user, m_attempt.address)->testing = true;
+                m_known = true;
             }
             m_testing = true;
             return true;
         }
+        const Clock::time_point wakeAt = std::min(now + kLookAtClient, start.at);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now);
         m_throttle.m_testEnded.wait(&m_throttle.m_mutex, QDeadlineTimer(std::max<qint64>(left.count(), 1)));
         if (gone) {

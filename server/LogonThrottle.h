@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/KnownAddresses.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -19,6 +21,13 @@ namespace qwn {
 // address, so that guesses sent together are tested no faster than one after another, while
 // right passwords sent together are tested together, a few at a time, and never wait out a delay.
 // A delay, never a refusal: a right password still logs on after its turn.
+//
+// A user's wrong passwords from elsewhere do not hold up its logons from an address where it has
+// given its right password and none wrong since (its till's computer): such an attempt minds only
+// its address's own wrong passwords, and, one at a time for that user and address, is tested
+// ahead of the user's waiting attempts. A wrong password there makes the address unknown for the
+// user again and takes the next turn of the user's attempts that wait, so that guessers get no
+// more passwords tested from a known address than from any other.
 class LogonThrottle
 {
 public:
@@ -44,6 +53,8 @@ public:
     };
     Wait waitFor(const Attempt &attempt, Clock::time_point now = Clock::now());
     void failed(const Attempt &attempt, Clock::time_point now = Clock::now());
+    // Some user has given its right password from the address and none wrong from there since.
+    bool knowsAddress(const QString &address);
 
     // One attempt from its arrival to its outcome.
     class Turn
@@ -63,13 +74,17 @@ public:
         bool await(const std::function<bool()> &gone, const std::function<void(const Wait &)> &owes = {});
         // The password proved wrong: the attempt counts as a failure once it ends.
         void wrong() { m_wrong = true; }
+        // The password proved right: once the attempt ends, its address is known for its user.
+        void right() { m_right = true; }
 
     private:
         LogonThrottle &m_throttle;
         Attempt m_attempt;
         Clock::time_point m_arrival;
         bool m_testing = false;
+        bool m_known = false; // tested as an attempt from an address known for its user
         bool m_wrong = false;
+        bool m_right = false;
     };
 
 private:
@@ -79,6 +94,13 @@ private:
         int testing = 0;               // attempts whose password is being tested
         Clock::time_point nextStart{}; // no attempt that waits starts before this
     };
+    // When an attempt that minds these keys may start, and the wait it owes.
+    struct Start
+    {
+        Wait wait;
+        Clock::time_point at;
+    };
+    Start startOf(const QStringList &names, Clock::time_point arrival, Clock::time_point now);
     int recentFailures(Key &key, Clock::time_point now);
     void forgetIdleKeys(Clock::time_point now);
     void addFailure(const Attempt &attempt, Clock::time_point now);
@@ -87,6 +109,7 @@ private:
     QMutex m_mutex;
     QWaitCondition m_testEnded;
     QHash<QString, Key> m_keys; // by "a:address" and "u:user"
+    KnownAddresses m_known;
 };
 
 } // namespace qwn

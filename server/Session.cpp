@@ -441,6 +441,8 @@ Response Session::userLogon(const QStringList &args)
     UserCheck check = UserCheck::run(m_engine, m_database, argument(args, 0), argument(args, 1), checks);
     if (check.outcome == LogonOutcome::WrongPassword)
         turn.wrong();
+    else if (check.outcome == LogonOutcome::LoggedOn)
+        turn.right();
     if (check.outcome == LogonOutcome::LoggedOn) {
         if (const std::optional<QString> refusal = refusedLogon(m_database + QLatin1Char('/') + check.userId))
             return Response::failure(*refusal);
@@ -469,6 +471,8 @@ Response Session::checkUser(const QStringList &args)
     const UserCheck check = UserCheck::run(m_engine, m_database, argument(args, 0), argument(args, 1), checks);
     if (check.outcome == LogonOutcome::WrongPassword)
         turn.wrong();
+    else if (check.outcome == LogonOutcome::LoggedOn || check.outcome == LogonOutcome::NotAdministrator)
+        turn.right();
     // An administrator's password proved before any logon lets the session work in the set (the
     // structure upgrade of the login window): that is a logon too.
     if (check.outcome == LogonOutcome::LoggedOn && !m_gatePassed) {
@@ -498,6 +502,8 @@ Response Session::changePassword(const QStringList &args)
     const LogonOutcome outcome = UserCheck::changePassword(m_engine, userId, argument(args, 1), argument(args, 2));
     if (outcome == LogonOutcome::WrongPassword)
         turn.wrong();
+    else if (outcome == LogonOutcome::LoggedOn)
+        turn.right();
     response.outputs = {int(outcome)};
     return response;
 }
@@ -516,6 +522,8 @@ Response Session::checkSystemPassword(const QStringList &args)
     const LogonOutcome outcome = UserCheck::checkSystemPassword(m_engine, argument(args, 0), testPassword);
     if (outcome == LogonOutcome::WrongPassword)
         turn.wrong();
+    else if (outcome == LogonOutcome::LoggedOn)
+        turn.right();
     Response response;
     response.outputs = {int(outcome)};
     return response;
@@ -550,6 +558,7 @@ Response Session::databaseLogin(const QStringList &args)
     waitBeforePassword(turn);
     const bool accepted = DatabaseLoginFile::verify(m_server.dataFolder(), argument(args, 0), argument(args, 1));
     if (accepted) {
+        turn.right();
         if (const std::optional<QString> refusal = refusedLogon(QStringLiteral("database login/") + argument(args, 0).trimmed()))
             return Response::failure(*refusal);
     }

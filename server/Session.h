@@ -63,7 +63,8 @@ public:
     // check() stopped waiting for its turn is told, when it is more than that (empty: the client
     // has gone).
     void setClientGoneCheck(std::function<bool()> check, std::function<QString()> why = {});
-    // Where the client connects from, which wrong passwords are counted by (none in-process).
+    // Where the client connects from, which wrong passwords are counted by and right ones make known
+    // for their user (none in-process).
     void setPeerAddress(const QString &address);
     // Asked, on the connection's thread while the request runs, before a proved password logs the
     // session on (a user, the database login, or an administrator before any logon), with the

@@ -1,3 +1,4 @@
+#include "server/KnownAddresses.h"
 #include "server/LogonThrottle.h"
 #include "tests/support/GuardedTest.h"
 
@@ -15,7 +16,32 @@ private Q_SLOTS:
     void triesUnderWay_data();
     void triesUnderWay();
     void waitedTriesOneAtATime();
+    void knownAddressGoesAhead_data();
+    void knownAddressGoesAhead();
+    void knownAddressTakesTheNextTurn();
+    void knownAddressesAreBounded_data();
+    void knownAddressesAreBounded();
 };
+
+namespace {
+
+LogonThrottle::Attempt attemptOf(const QString &text)
+{
+    return {text.section(QLatin1Char('|'), 0, 0), text.section(QLatin1Char('|'), 1)};
+}
+
+// An attempt tested at once (a free try) and ended with its password right or wrong.
+void tested(LogonThrottle &throttle, const QString &text, bool right)
+{
+    LogonThrottle::Turn turn(throttle, attemptOf(text));
+    QVERIFY(turn.await({}));
+    if (right)
+        turn.right();
+    else
+        turn.wrong();
+}
+
+} // namespace
 
 void TestLogonThrottle::waits_data()
 {
@@ -95,9 +121,7 @@ void TestLogonThrottle::triesUnderWay()
     QFETCH(QString, next);
     QFETCH(bool, startsAtOnce);
     LogonThrottle throttle;
-    const auto attempt = [](const QString &text) {
-        return LogonThrottle::Attempt{text.section(QLatin1Char('|'), 0, 0), text.section(QLatin1Char('|'), 1)};
-    };
+    const auto attempt = attemptOf;
     // A client that is gone as soon as its attempt would wait: await tells whether it had to.
     const auto goneOnceWaiting = [] { return true; };
     std::vector<std::unique_ptr<LogonThrottle::Turn>> turns;
@@ -140,6 +164,148 @@ void TestLogonThrottle::waitedTriesOneAtATime()
     first->wrong();
     first.reset();
     QCOMPARE(throttle.waitFor(guess).delay, 2 * LogonThrottle::kFirstWait);
+}
+
+// Passwords tried earlier as "address|user" ("+": right, "-": wrong), each a free try; then, while
+// an attempt of the user from an address is being tested, guessers from 10.0.0.6 have used up the
+// user's free tries: whether the next attempt is tested at once or waits its turn behind them.
+void TestLogonThrottle::knownAddressGoesAhead_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("underWayFrom");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("startsAtOnce");
+    const QString till = QStringLiteral("10.0.0.5|shop/741");
+    const QString guess = QStringLiteral("10.0.0.7");
+    const auto steps = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+    QTest::newRow("the till's own computer") << steps("+10.0.0.5|shop/741") << guess << till << true;
+    QTest::newRow("user names ignore case") << steps("+10.0.0.5|shop/741") << guess << "10.0.0.5|SHOP/741" << true;
+    QTest::newRow("another computer") << steps("+10.0.0.5|shop/741") << guess << "10.0.0.8|shop/741" << false;
+    QTest::newRow("a computer where only another user logged on") << steps("+10.0.0.5|shop/CASH") << guess << till << false;
+    QTest::newRow("a wrong password there since") << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/741") << guess << till << false;
+    QTest::newRow("the right one again") << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/741 +10.0.0.5|shop/741") << guess << till << true;
+    QTest::newRow("another user's wrong password there") << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/CASH") << guess << till << true;
+    QTest::newRow("the computer's own wrong passwords still count")
+        << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/A -10.0.0.5|shop/B -10.0.0.5|shop/C -10.0.0.5|shop/D -10.0.0.5|shop/E") << guess << till << false;
+    QTest::newRow("while another attempt from there is being tested") << steps("+10.0.0.5|shop/741") << "10.0.0.5" << till << false;
+    QTest::newRow("in-process, no address to know") << steps("+|shop/741") << guess << "|shop/741" << false;
+}
+
+void TestLogonThrottle::knownAddressGoesAhead()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, underWayFrom);
+    QFETCH(QString, next);
+    QFETCH(bool, startsAtOnce);
+    LogonThrottle throttle;
+    for (const QString &step : before)
+        tested(throttle, step.mid(1), step.startsWith(QLatin1Char('+')));
+    const QString user = next.section(QLatin1Char('|'), 1);
+    LogonThrottle::Turn underWay(throttle, {underWayFrom, user});
+    QVERIFY(underWay.await({}));
+    for (int i = 0; i < LogonThrottle::kFree; ++i)
+        throttle.failed({QStringLiteral("10.0.0.6"), user});
+    // A client that is gone as soon as its attempt would wait: await tells whether it had to.
+    LogonThrottle::Turn turn(throttle, attemptOf(next));
+    QCOMPARE(turn.await([] { return true; }), startsAtOnce);
+}
+
+// The user has given its right password at two computers, and guessers elsewhere have made every
+// further attempt wait the longest. A guesser has been waiting its turn when wrong passwords come
+// from both computers at once: they are tested ahead of it, and each takes the next turn of the
+// user's waiting attempts, so that the guesser waits one longest wait for each of them after its
+// own. Its client is looked at once past the end of its own wait and the leeway of a second, and
+// leaves at the next look.
+void TestLogonThrottle::knownAddressTakesTheNextTurn()
+{
+    LogonThrottle throttle;
+    const QString user = QStringLiteral("shop/741");
+    for (const char *till : {"10.0.0.5", "10.0.0.8"})
+        tested(throttle, QLatin1String(till) + QLatin1Char('|') + user, true);
+    for (int i = 0; i < LogonThrottle::kFree + 4; ++i)
+        throttle.failed({QStringLiteral("10.0.0.6"), user});
+    LogonThrottle::Turn guesser(throttle, {QStringLiteral("10.0.0.7"), user});
+    const LogonThrottle::Clock::time_point due = LogonThrottle::Clock::now() + LogonThrottle::kLongestWait + std::chrono::seconds(1);
+    for (const char *till : {"10.0.0.5", "10.0.0.8"}) {
+        LogonThrottle::Turn turn(throttle, {QLatin1String(till), user});
+        QVERIFY(turn.await([] { return true; }));
+        turn.wrong();
+    }
+    bool lookedPastDue = false;
+    const auto goneOncePastDue = [&] {
+        if (lookedPastDue)
+            return true;
+        lookedPastDue = LogonThrottle::Clock::now() >= due;
+        return false;
+    };
+    QVERIFY2(!guesser.await(goneOncePastDue), "tested after its own wait, as if the computers' guesses had taken no turn");
+    // Wrong there, the computers are known no more.
+    LogonThrottle::Turn again(throttle, {QStringLiteral("10.0.0.5"), user});
+    QVERIFY(!again.await([] { return true; }));
+}
+
+// What the server keeps of the addresses where users gave their right passwords, step by step as
+// "user@address" (a right password), "!user@address" (a wrong one), "user@address*n" (n right
+// ones, from address0 on) and "user*n@address" (n users, from user0 on): which users are known
+// where after them, and at which addresses some user is ("!address": none is).
+void TestLogonThrottle::knownAddressesAreBounded_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("known");
+    QTest::addColumn<QStringList>("unknown");
+    QTest::addColumn<QStringList>("addresses");
+    const auto words = [](const char *text, int n = 0) {
+        const QString t = QString::fromLatin1(text);
+        return (n > 0 ? t.arg(n) : t).split(QLatin1Char(' '));
+    };
+    const int perUser = KnownAddresses::kPerUser;
+    QTest::newRow("a wrong password forgets that user there alone")
+        << words("741@a 742@a 741@b !741@a") << words("742@a 741@b") << words("741@a") << words("a b");
+    QTest::newRow("the last user there forgotten, the address with it")
+        << words("741@a 741@b !741@a") << words("741@b") << words("741@a") << words("!a b");
+    QTest::newRow("a user keeps its most recent addresses")
+        << words("741@a*%1 741@new", perUser) << words("741@a1 741@new") << words("741@a0") << words("!a0 a1 new");
+    QTest::newRow("a right password again keeps an address")
+        << words("741@a*%1 741@a0 741@new", perUser) << words("741@a0 741@new") << words("741@a1") << words("a0 !a1");
+    QTest::newRow("one user's new addresses push out none of another's")
+        << words("742@x 741@a*%1", 3 * perUser) << words("742@x") << words("741@a0") << words("x");
+    QTest::newRow("all users together") << words("u*%1@x u@y", KnownAddresses::kAll) << words("u1@x u@y") << words("u0@x") << words("x y");
+}
+
+void TestLogonThrottle::knownAddressesAreBounded()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, known);
+    QFETCH(QStringList, unknown);
+    QFETCH(QStringList, addresses);
+    KnownAddresses record;
+    for (const QString &step : steps) {
+        const bool wrong = step.startsWith(QLatin1Char('!'));
+        const QString user = step.section(QLatin1Char('@'), 0, 0).remove(QLatin1Char('!'));
+        const QString address = step.section(QLatin1Char('@'), 1);
+        const QString counted = user.contains(QLatin1Char('*')) ? user : address;
+        const int times = counted.contains(QLatin1Char('*')) ? counted.section(QLatin1Char('*'), 1).toInt() : 0;
+        for (int i = 0; i < std::max(times, 1); ++i) {
+            const auto nth = [&](const QString &name) {
+                return times > 0 && name == counted ? name.section(QLatin1Char('*'), 0, 0) + QString::number(i) : name;
+            };
+            if (wrong)
+                record.failed(nth(user), nth(address));
+            else
+                record.proved(nth(user), nth(address));
+        }
+    }
+    const auto isKnown = [&record](const QString &pair) {
+        return record.find(pair.section(QLatin1Char('@'), 0, 0), pair.section(QLatin1Char('@'), 1)) != nullptr;
+    };
+    for (const QString &pair : known)
+        QVERIFY2(isKnown(pair), qPrintable(pair));
+    for (const QString &pair : unknown)
+        QVERIFY2(!isKnown(pair), qPrintable(pair));
+    for (const QString &address : addresses) {
+        const bool none = address.startsWith(QLatin1Char('!'));
+        QVERIFY2(record.knowsAddress(address.mid(none ? 1 : 0)) != none, qPrintable(address));
+    }
 }
 
 QWN_TEST_GUILESS_MAIN(TestLogonThrottle)

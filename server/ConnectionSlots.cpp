@@ -28,8 +28,33 @@ ConnectionSlots::Ticket ConnectionSlots::admit(const Peer &peer, QString *refusa
     return ticket;
 }
 
+// The address that holds the most places in the pool (of several such, the one that came first),
+// among those where no user has logged on when strangersOnly; null when there is none.
+QString ConnectionSlots::mostHeldAddress(bool strangersOnly) const
+{
+    QHash<QString, bool> known;
+    QString from;
+    int most = 0;
+    for (const Ticket &held : m_beforeLogon) {
+        const QString &address = held->m_peer.address;
+        const int count = m_beforeLogonFrom.value(address);
+        if (count <= most)
+            continue;
+        if (strangersOnly) {
+            auto it = known.find(address);
+            if (it == known.end())
+                it = known.insert(address, m_knownAddress && m_knownAddress(address));
+            if (*it)
+                continue;
+        }
+        most = count;
+        from = address;
+    }
+    return from;
+}
+
 // A full share of the newcomer's address gives up its oldest place; else a full pool gives up the
-// oldest place of the address that holds the most (of several such, the one that came first).
+// oldest place of the address that holds the most, a stranger's while there is one.
 void ConnectionSlots::makeRoomFor(const QString &address)
 {
     QString from;
@@ -38,14 +63,9 @@ void ConnectionSlots::makeRoomFor(const QString &address)
         from = address;
     } else if (qsizetype(m_beforeLogon.size()) >= m_settings.sessionsBeforeLogon) {
         limit = Place::Limit::Pool;
-        int most = 0;
-        for (const Ticket &held : m_beforeLogon) {
-            const int count = m_beforeLogonFrom.value(held->m_peer.address);
-            if (count > most) {
-                most = count;
-                from = held->m_peer.address;
-            }
-        }
+        from = mostHeldAddress(true);
+        if (from.isNull())
+            from = mostHeldAddress(false);
     } else {
         return;
     }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -17,15 +18,22 @@ namespace qwn {
 // The server's connections by kind. Those that have not logged on share a small pool of their own,
 // capped in total and per address (loopback counted like any other); when it is full, the oldest
 // of them from the address that holds the most of its places is closed to make room, so strangers
-// who only say hello, from however many addresses, never keep a till from logging on. A connection
-// that logs on leaves the pool at once for the logged-on ones, capped in total, per user and per
-// address (loopback too), so that no account and no computer takes every place.
+// who only say hello, from however many addresses, never keep a till from logging on. An address
+// where a user has logged on (and failed no logon since) gives up a place to make room only while
+// no other address can: a till's computer keeps its place among strangers from ever new addresses,
+// and only its own share makes it give one up. A connection that logs on leaves the pool at once
+// for the logged-on ones, capped in total, per user and per address (loopback too), so that no
+// account and no computer takes every place.
 class ConnectionSlots
 {
 public:
     static constexpr int kMaxLoggedOn = 256;
 
-    explicit ConnectionSlots(const ServerSettings &settings) : m_settings(settings) {}
+    // knownAddress: whether a user has logged on from the address and failed no logon there since.
+    explicit ConnectionSlots(const ServerSettings &settings, std::function<bool(const QString &address)> knownAddress = {})
+        : m_settings(settings), m_knownAddress(std::move(knownAddress))
+    {
+    }
 
     // Where a connection comes from: its address as a key (an IPv4 peer reached over IPv6 as that
     // IPv4 address; this computer's addresses like any other).
@@ -68,8 +76,10 @@ public:
 private:
     void leavePool(const Ticket &ticket);
     void makeRoomFor(const QString &address);
+    QString mostHeldAddress(bool strangersOnly) const;
 
     const ServerSettings &m_settings;
+    const std::function<bool(const QString &address)> m_knownAddress;
     mutable QMutex m_mutex;
     std::list<Ticket> m_beforeLogon; // the oldest first
     QHash<QString, int> m_beforeLogonFrom;

@@ -13,7 +13,9 @@
 namespace qwn {
 
 TcpServer::TcpServer(AppServer &server, QObject *parent)
-    : QTcpServer(parent), m_server(server), m_slots(server.settings()), m_stopping(std::make_shared<std::atomic<bool>>(false))
+    : QTcpServer(parent), m_server(server),
+      m_slots(server.settings(), [&server](const QString &address) { return server.logonThrottle().knowsAddress(address); }),
+      m_stopping(std::make_shared<std::atomic<bool>>(false))
 {
     m_startThread = [](QThread &thread) {
         thread.start();

@@ -28,34 +28,45 @@ private Q_SLOTS:
 
 // Connections arrive from addresses in order (a "*" after one: it logs on right away); with the
 // pool before logon full, those whose places went to newer ones, and which limit each is told took
-// its place (its address's share, or the whole pool).
+// its place (its address's share, or the whole pool). At the known addresses a user has logged on
+// before and failed no logon since.
 void TestConnectionSlots::fullPoolClosesAStranger_data()
 {
     QTest::addColumn<int>("pool");
     QTest::addColumn<int>("share"); // of one address
+    QTest::addColumn<QStringList>("known");
     QTest::addColumn<QStringList>("arrivals");
     QTest::addColumn<QList<int>>("closed");
     QTest::addColumn<QStringList>("limits");
-    QTest::newRow("an address's full share gives up its oldest") << 10 << 2 << words("a a a") << QList<int>{0} << words("share");
-    QTest::newRow("a full pool, the address holding the most") << 3 << 3 << words("a b a c") << QList<int>{0} << words("pool");
-    QTest::newRow("of addresses holding alike, the one that came first") << 3 << 3 << words("b a c d") << QList<int>{0} << words("pool");
+    const QStringList none;
+    QTest::newRow("an address's full share gives up its oldest") << 10 << 2 << none << words("a a a") << QList<int>{0} << words("share");
+    QTest::newRow("a full pool, the address holding the most") << 3 << 3 << none << words("a b a c") << QList<int>{0} << words("pool");
+    QTest::newRow("of addresses holding alike, the one that came first") << 3 << 3 << none << words("b a c d") << QList<int>{0}
+                                                                         << words("pool");
     // Strangers of two addresses go on arriving; the till from a third keeps its place.
-    QTest::newRow("a till among strangers") << 4 << 2 << words("a a b b till a b a b") << QList<int>{0, 2, 1, 3, 5}
+    QTest::newRow("a till among strangers") << 4 << 2 << none << words("a a b b till a b a b") << QList<int>{0, 2, 1, 3, 5}
                                             << words("pool pool pool pool pool");
-    QTest::newRow("a logged-on connection leaves the pool") << 2 << 2 << words("a a* a a") << QList<int>{0} << words("share");
+    QTest::newRow("a logged-on connection leaves the pool") << 2 << 2 << none << words("a a* a a") << QList<int>{0} << words("share");
+    // Strangers from ever new addresses, each holding as much as the till's computer, which came first.
+    QTest::newRow("a known till among strangers from many addresses")
+        << 3 << 3 << words("till") << words("till a b c d e") << QList<int>{1, 2, 3} << words("pool pool pool");
+    QTest::newRow("a known till's own share") << 10 << 2 << words("till") << words("till till till") << QList<int>{0} << words("share");
+    QTest::newRow("known addresses alone, the one holding the most") << 3 << 3 << words("k l") << words("k l l m") << QList<int>{1}
+                                                                     << words("pool");
 }
 
 void TestConnectionSlots::fullPoolClosesAStranger()
 {
     QFETCH(int, pool);
     QFETCH(int, share);
+    QFETCH(QStringList, known);
     QFETCH(QStringList, arrivals);
     QFETCH(QList<int>, closed);
     QFETCH(QStringList, limits);
     ServerSettings settings;
     settings.sessionsBeforeLogon = pool;
     settings.sessionsBeforeLogonPerAddress = share;
-    ConnectionSlots slots(settings);
+    ConnectionSlots slots(settings, [&known](const QString &address) { return known.contains(address); });
     std::vector<ConnectionSlots::Ticket> tickets;
     QList<int> closedInOrder;
     for (QString address : arrivals) {

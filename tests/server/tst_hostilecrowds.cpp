@@ -147,6 +147,7 @@ private Q_SLOTS:
     void rightLogonsAtOnceWaitForNoGuesser();
     void slowReadersAreHeldToTheLimits_data();
     void slowReadersAreHeldToTheLimits();
+    void strangersLeaveATillItsPlace_data();
     void strangersLeaveATillItsPlace();
     void strangersOutstayNoLimitBySpeaking();
     void noAccountOrAddressTakesEveryPlace();
@@ -268,34 +269,45 @@ void TestHostileCrowds::slowReadersAreHeldToTheLimits()
     tillReads(*till);
 }
 
-// Strangers of two addresses only say hello, filling the pool of connections not logged on, and go
-// on coming while a till connects from a third address and logs on: each newcomer takes the place
-// of the oldest stranger of the address that holds the most, never the till's. Once logged on, the
-// till has left the pool.
+// Strangers only say hello, filling the pool of connections not logged on, and go on coming while a
+// till connects from its computer (127.0.0.1, where it has worked before) and logs on: each
+// newcomer takes the place of the oldest stranger of the address that holds the most, never the
+// till's, also where each stranger comes from an address of its own and holds as many places as
+// the till's computer. Once logged on, the till has left the pool.
+void TestHostileCrowds::strangersLeaveATillItsPlace_data()
+{
+    QTest::addColumn<int>("addresses"); // the strangers come from
+    QTest::newRow("strangers from two addresses") << 2;
+    QTest::newRow("each stranger from an address of its own") << 200;
+}
+
 void TestHostileCrowds::strangersLeaveATillItsPlace()
 {
+    QFETCH(int, addresses);
     startServer({{"SessionsBeforeLogon", "6"}, {"SessionsBeforeLogonPerAddress", "4"}, {"IdleBeforeLogonSeconds", "3600"}});
+    tillWorks();
     std::vector<std::unique_ptr<RawClient>> strangers;
-    const auto moreStrangers = [&](int each) {
-        for (int i = 0; i < each; ++i) {
-            for (const char *from : {"127.0.0.2", "127.0.0.3"}) {
-                strangers.push_back(std::make_unique<RawClient>(m_server->port(), QLatin1String(from)));
-                strangers.back()->greet();
-            }
+    const auto moreStrangers = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const QString from = QStringLiteral("127.0.0.%1").arg(2 + int(strangers.size()) % addresses);
+            strangers.push_back(std::make_unique<RawClient>(m_server->port(), from));
+            strangers.back()->greet();
         }
     };
-    moreStrangers(4);
+    moreStrangers(8);
     RawClient till(m_server->port());
     till.greet();
-    moreStrangers(10);
+    moreStrangers(20);
+    // The pool holds the till and the last five strangers: every stranger before them made room.
+    for (size_t i = 0; i + 5 < strangers.size(); ++i)
+        QVERIFY2(strangers[i]->closedByServer(), qPrintable(QStringLiteral("stranger %1 of %2 kept its place").arg(i).arg(strangers.size())));
     const Response login = till.call(LogonMethod::kDatabaseLogin, {test::kDatabaseLoginName, test::kDatabaseLoginPassword});
     QVERIFY2(login.ok && login.outputs.value(0).toBool(), qPrintable(login.error));
     QVERIFY(till.sql(QStringLiteral("Use SetA")).ok);
-    moreStrangers(10);
+    moreStrangers(20);
     QVERIFY2(till.sql(QStringLiteral("insert into t values (1)")).ok, "the till was closed to make room");
     QVERIFY(till.sql(QStringLiteral("delete from t where x = 1")).ok);
-    // The first strangers went to make room; the last ones are still there.
-    QVERIFY(strangers.front()->closedByServer());
+    // The last strangers are still there.
     QVERIFY(strangers.back()->ask(Request::open(QStringLiteral("UserQry"), QStringLiteral("Select * from [Master]..quorvaneDrugDB"))).ok);
     tillWorks();
 }

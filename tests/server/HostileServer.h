@@ -6,6 +6,7 @@
 #include "data/SocketConnection.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
+#include "server/LogonThrottle.h"
 #include "tests/support/TestLogon.h"
 #include "wire/Frame.h"
 #include "wire/Logon.h"
@@ -17,6 +18,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace qwn::test {
@@ -109,6 +111,21 @@ private:
     static inline qint64 s_answerWaitMs = kLeewayMs;
     QTcpSocket m_socket;
 };
+
+// How many wrong passwords of one user the server tests at most within that time from the first
+// guess: the free ones, then one after each wait (the waits double from the first up to the
+// longest), and the one whose wait was under way when the time ended.
+inline int guessesAllowedWithin(qint64 ms)
+{
+    int allowed = LogonThrottle::kFree + 1;
+    qint64 waits = 0;
+    for (qint64 wait = LogonThrottle::kFirstWait.count();; wait = std::min<qint64>(2 * wait, LogonThrottle::kLongestWait.count())) {
+        waits += wait;
+        if (waits > ms)
+            return allowed;
+        ++allowed;
+    }
+}
 
 // The cases' common ground: a home with the set SetA (a table t holding 7, the backup good.bak,
 // and notes.txt of the shop's own in the backup folder) served by the server program.

@@ -1026,15 +1026,8 @@ void TestHostileClients::parallelGuessersGetNoMoreTries()
             }
         }
     }
-    // The waits double from the first up to the longest; the try whose wait was under way counts too.
     const qint64 took = clock.elapsed();
-    int allowed = LogonThrottle::kFree + 1;
-    for (qint64 waits = 0, wait = LogonThrottle::kFirstWait.count();; wait = std::min<qint64>(2 * wait, LogonThrottle::kLongestWait.count())) {
-        waits += wait;
-        if (waits > took)
-            break;
-        ++allowed;
-    }
+    const int allowed = test::guessesAllowedWithin(took);
     QVERIFY2(tried >= LogonThrottle::kFree && tried <= allowed,
              qPrintable(QStringLiteral("%1 tries in %2 ms, %3 allowed").arg(tried).arg(took).arg(allowed)));
     guessers.clear();

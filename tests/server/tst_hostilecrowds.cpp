@@ -6,6 +6,7 @@
 #include "wire/Message.h"
 #include "tests/support/GuardedTest.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 #include <QThread>
@@ -145,6 +146,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void rightLogonsAtOnceWaitForNoGuesser();
+    void tillLogsOnBesideGuessers_data();
+    void tillLogsOnBesideGuessers();
     void slowReadersAreHeldToTheLimits_data();
     void slowReadersAreHeldToTheLimits();
     void strangersLeaveATillItsPlace_data();
@@ -193,6 +196,118 @@ void TestHostileCrowds::rightLogonsAtOnceWaitForNoGuesser()
         QVERIFY2(answer.ok && answer.outputs.value(0).toInt() == int(LogonOutcome::LoggedOn), qPrintable(answer.error));
     const QString log = serverLog();
     QVERIFY2(!log.contains(QStringLiteral("wrong passwords")), qPrintable(log));
+    tillWorks();
+}
+
+// 741 logs on once a second at its till's computer (127.0.0.1), where it has logged on before,
+// while guessers try its password from one address or from many, connecting again whenever the
+// server closes one of them to make room. None of its logons is refused, none waits for the
+// guessers' turns (the server's log tells of every logon that waits), and the guessers together
+// get no more passwords tested than the waits leave room for, 741's logons notwithstanding.
+void TestHostileCrowds::tillLogsOnBesideGuessers_data()
+{
+    QTest::addColumn<int>("guessers");
+    QTest::addColumn<int>("addresses");
+    QTest::newRow("8 from one address") << 8 << 1;
+    QTest::newRow("16 from 16 addresses") << 16 << 16;
+    QTest::newRow("64 from 64 addresses, as many as the pool holds") << 64 << 64;
+}
+
+void TestHostileCrowds::tillLogsOnBesideGuessers()
+{
+    QFETCH(int, guessers);
+    QFETCH(int, addresses);
+    createShops();
+    const quint16 port = m_server->port();
+    const Request use = Request::execute(QStringLiteral("UserQry"), QStringLiteral("Use ShopA"));
+    // The till's logon from 127.0.0.1, on any thread: empty, or why it did not log on.
+    const auto tillLogsOn = [port, use] {
+        test::FrameSocket till(port, RawClient::answerWaitMs());
+        for (const Request &r : {Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)), use,
+                                 Request::call(QLatin1String(LogonMethod::kUserLogon), {QStringLiteral("741"), QStringLiteral("741"), QString()})}) {
+            const Response answer = till.ask(r);
+            if (!answer.ok)
+                return answer.error;
+            if (r.kind == Request::Kind::Call && answer.outputs.value(0).toInt() != int(LogonOutcome::LoggedOn))
+                return QStringLiteral("logon outcome %1").arg(answer.outputs.value(0).toInt());
+        }
+        return QString();
+    };
+    QCOMPARE(tillLogsOn(), QString());
+
+    const Request guess = Request::call(QLatin1String(LogonMethod::kUserLogon), {QStringLiteral("741"), QStringLiteral("guess"), QString()});
+    struct Guesser
+    {
+        QString from;
+        std::unique_ptr<RawClient> client;
+        FrameReader reader{kMaxResponseBody};
+    };
+    std::vector<Guesser> crowd(static_cast<size_t>(guessers));
+    const QByteArray guessFrame = frameBody(encodeRequest(guess));
+    // A guesser whose connection the server closes at any moment connects again at its next turn.
+    const auto guessAgain = [&](Guesser &g) {
+        g.client = std::make_unique<RawClient>(port, g.from);
+        g.reader = FrameReader(kMaxResponseBody);
+        if (!g.client->ask(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId))).ok || !g.client->ask(use).ok) {
+            g.client.reset();
+            return;
+        }
+        g.client->socket().write(guessFrame);
+        g.client->socket().flush();
+    };
+    QString log;
+    // The clock starts before the first guess is sent: every wait the server imposes falls within it.
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < guessers; ++i) {
+        crowd[size_t(i)].from = QStringLiteral("127.0.0.%1").arg(2 + i % addresses);
+        guessAgain(crowd[size_t(i)]);
+    }
+    // The till logs on once a second beside the guessers, whose connections meanwhile come and go.
+    constexpr int kTillLogons = 9;
+    std::vector<QString> refusals;
+    std::atomic<bool> tillDone{false};
+    std::thread tillThread([&] {
+        for (int i = 1; i <= kTillLogons; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::max<qint64>(0, i * 1000 - clock.elapsed())));
+            const QString refused = tillLogsOn();
+            if (!refused.isEmpty())
+                refusals.push_back(QStringLiteral("logon %1: %2").arg(i).arg(refused));
+        }
+        tillDone = true;
+    });
+    int tried = 0;
+    while ((!tillDone || clock.elapsed() < 10000) && clock.elapsed() < test::kLeewayMs && !QTest::currentTestFailed()) {
+        for (Guesser &g : crowd) {
+            if (!g.client) {
+                guessAgain(g);
+                continue;
+            }
+            QTcpSocket &socket = g.client->socket();
+            if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(1))
+                g.reader.append(socket.readAll());
+            const std::optional<QByteArray> body = g.reader.takeFrame();
+            const Response answer = body ? decodeResponse(*body) : Response();
+            if (body && answer.ok && answer.outputs.value(0).toInt() == int(LogonOutcome::WrongPassword)) {
+                ++tried;
+                socket.write(guessFrame);
+                socket.flush();
+            } else if (body || socket.state() != QAbstractSocket::ConnectedState) {
+                guessAgain(g); // refused, or closed to make room for a newer connection
+            }
+        }
+        QCoreApplication::processEvents(); // the server never blocks on a full pipe of its log
+        log += QString::fromUtf8(m_server->process().readAllStandardError());
+    }
+    const qint64 took = clock.elapsed();
+    tillThread.join();
+    crowd.clear();
+    QVERIFY2(refusals.empty(), qPrintable(QStringList(refusals.begin(), refusals.end()).join(QLatin1Char('\n'))));
+    log += serverLog();
+    QVERIFY2(!log.contains(QStringLiteral("logon of ShopA/741 from 127.0.0.1 waits")), qPrintable(log.right(2000)));
+    const int allowed = test::guessesAllowedWithin(took);
+    QVERIFY2(tried >= LogonThrottle::kFree && tried <= allowed,
+             qPrintable(QStringLiteral("%1 tries in %2 ms, %3 allowed").arg(tried).arg(took).arg(allowed)));
     tillWorks();
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -78,16 +79,22 @@ bool heldName(int folder, QByteArrayView name)
 }
 
 // The file a descriptor names (O_PATH), opened for real: the file looked at is the file opened,
-// whatever its name is meanwhile.
+// whatever its name is meanwhile. The open itself never waits (on a pipe nobody writes, a line
+// without its device, a file another program holds a lease on); a descriptor asked for without
+// O_NONBLOCK is made a blocking one once it is open.
 int reopen(int look, int flags)
 {
     char name[32];
     std::snprintf(name, sizeof name, "/proc/self/fd/%d", look);
-    return ::open(name, (flags & ~(O_CREAT | O_EXCL | O_TRUNC | O_NOFOLLOW)) | O_CLOEXEC);
+    const int fd = ::open(name, (flags & ~(O_CREAT | O_EXCL | O_TRUNC | O_NOFOLLOW)) | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && !(flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
-// ::openat() through the door, for one part of a name in a folder.
-int openAt(int folder, const char *name, int flags, mode_t mode)
+// ::openat() through the door, for one part of a name in a folder; regularOnly: anything but a
+// regular file is refused from the look, before any open.
+int openAt(int folder, const char *name, int flags, mode_t mode, bool regularOnly = false)
 {
     for (int tries = 0; tries < 3; ++tries) {
         const int look = ::openat(folder, name, O_PATH | O_CLOEXEC | (flags & O_NOFOLLOW));
@@ -114,6 +121,10 @@ int openAt(int folder, const char *name, int flags, mode_t mode)
             return -1;
         if (S_ISLNK(seen.st_mode)) {
             errno = ELOOP;
+            return -1;
+        }
+        if (regularOnly && !S_ISREG(seen.st_mode)) {
+            errno = kNotARegularFile;
             return -1;
         }
         if (S_ISREG(seen.st_mode) && isHeld(idOf(seen))) {
@@ -255,25 +266,31 @@ int openBelow(const QString &folder, const QString &relative, int flags, mode_t 
         return -1;
     }
     const Descriptor dir(folderOf(folder, parts, false));
-    return dir.get() < 0 ? -1 : openAt(dir.get(), parts.last().constData(), flags | O_NOFOLLOW, mode);
+    return dir.get() < 0 ? -1 : openAt(dir.get(), parts.last().constData(), flags | O_NOFOLLOW, mode, true);
 }
 
-bool copy(int from, int to)
+bool copy(int from, int to, qint64 bytes)
 {
+    qint64 left = bytes < 0 ? std::numeric_limits<qint64>::max() : bytes;
+    const auto chunk = [&left](qint64 most) { return size_t(std::min(left, most)); };
     // In the kernel where it can (a copy on the disk itself, where the file system shares blocks).
-    for (;;) {
-        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
+    while (left > 0) {
+        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, chunk(qint64(1) << 30), 0);
         if (copied == 0)
             return true;
-        if (copied > 0 || errno == EINTR)
+        if (copied > 0) {
+            left -= copied;
+            continue;
+        }
+        if (errno == EINTR)
             continue;
         if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
             return false;
         break; // files it cannot copy between: read and written below, from where it stopped
     }
     std::vector<char> buffer(size_t(1) << 20);
-    for (;;) {
-        const ssize_t read = ::read(from, buffer.data(), buffer.size());
+    while (left > 0) {
+        const ssize_t read = ::read(from, buffer.data(), chunk(qint64(buffer.size())));
         if (read == 0)
             return true;
         if (read < 0) {
@@ -287,7 +304,9 @@ bool copy(int from, int to)
                 return false;
             done += std::max<ssize_t>(written, 0);
         }
+        left -= read;
     }
+    return true;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *why)
@@ -402,6 +421,13 @@ bool Replacement::create(QString *why)
     return true;
 }
 
+void Replacement::setMode(mode_t mode)
+{
+    m_mode = mode;
+    if (m_file >= 0)
+        ::fchmod(m_file, m_mode);
+}
+
 bool Replacement::commit(QString *why)
 {
     if (m_fresh.isEmpty())
@@ -422,11 +448,12 @@ bool Replacement::place(const QString &finished, QString *why)
     const Descriptor from(HeldFiles::open(finished, O_RDONLY | O_NOFOLLOW));
     if (from.get() < 0 || ::fsync(from.get()) != 0)
         return failed(why);
+    // Its permissions before it has a name in the target's folder.
+    if (m_mode && ::fchmod(from.get(), m_mode) != 0)
+        return failed(why);
     if (::renameat(AT_FDCWD, QFile::encodeName(finished).constData(), m_dir, m_fresh.constData()) == 0) {
         ::close(m_file); // what stood under the fresh name is gone; the moved file is on the disk
         m_file = -1;
-        if (m_mode)
-            ::fchmod(from.get(), m_mode);
     } else if (errno != EXDEV || !copy(from.get(), m_file)) {
         return failed(why);
     }

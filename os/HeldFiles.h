@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
+
 #include <sys/types.h>
 
 namespace qwn {
@@ -38,18 +40,23 @@ bool isHeld(const QString &path);
 // ::open() for a file the process opens itself (close-on-exec): -1 with errno EBUSY for a held
 // file, and for a new file that would take the name of a database file in a held folder (a log or
 // a journal that SQLite would read as the set's). O_NOFOLLOW: a symbolic link at the path is
-// refused (ELOOP). O_TRUNC is applied only once the file is known not to be held.
+// refused (ELOOP). O_TRUNC is applied only once the file is known not to be held. The open never
+// waits on the file (a pipe, a device's line, a lease): it is made with O_NONBLOCK, which stays
+// only when asked for.
 int open(const QString &path, int flags, mode_t mode = 0644);
 // The same for a QFile: read only, or write only and emptied (Text as asked); false, with why it
 // failed in *why when given.
 bool open(QFile &file, QIODevice::OpenMode mode, QString *why = nullptr);
 // The same for a file below a folder: the folder as the path names it, and no symbolic link
 // followed in the relative name ("sub/name.bak", no "." or ".." part), which is refused with
-// ELOOP (or ENOTDIR for a folder part).
+// ELOOP (or ENOTDIR for a folder part). Only a regular file is opened: anything else (a folder, a
+// pipe, a device) is refused with kNotARegularFile from the look, before any open.
 int openBelow(const QString &folder, const QString &relative, int flags, mode_t mode = 0644);
+inline constexpr int kNotARegularFile = ENODEV;
 
-// Copies the rest of one open file into another; false with errno on a failure.
-bool copy(int from, int to);
+// Copies the rest of one open file into another, at most `bytes` of it when given; false with
+// errno on a failure.
+bool copy(int from, int to, qint64 bytes = -1);
 
 // Writes bytes as the whole new file at path, through a Replacement beside it; false with errno
 // and why.
@@ -88,6 +95,8 @@ public:
     bool create(QString *why);
     // The fresh file, open for writing.
     int handle() const { return m_file; }
+    // The new file's permissions, whatever the target's are (which it takes by default).
+    void setMode(mode_t mode);
     // Moves the fresh file, written and on the disk, over the target.
     bool commit(QString *why);
     // Puts `finished` in the target's place: a whole file of the process's own that nothing else

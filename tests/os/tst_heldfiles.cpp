@@ -1,9 +1,10 @@
 // The door through which the process opens files past SQLite: a file of a held folder is refused
 // under any name, and the process's lock on it stays (another process is still kept off), with no
 // descriptor left behind; a file written through the door replaces its target in one step, and
-// never through a link.
+// never through a link; and no open waits on the file (a pipe, a folder at a backup's name).
 #include "os/HeldFiles.h"
 #include "tests/support/HeldSet.h"
+#include "tests/support/ServerProcess.h"
 #include "tests/support/GuardedTest.h"
 
 #include <QDir>
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <utility>
 
 #include <dirent.h>
@@ -70,6 +73,8 @@ private Q_SLOTS:
     void sameInodeOnAnotherDevice();
     void replacementTakesTheTargetsPlace_data();
     void replacementTakesTheTargetsPlace();
+    void pipesAndFoldersNeverWait_data();
+    void pipesAndFoldersNeverWait();
 
 private:
     QString data(const QString &name) const { return m_set->file(name); }
@@ -261,6 +266,55 @@ void TestHeldFiles::replacementTakesTheTargetsPlace()
     const QStringList left = namesIn(QFileInfo(other(target)).path());
     QVERIFY2(std::none_of(left.cbegin(), left.cend(), [](const QString &name) { return name.endsWith(QLatin1String(".part")); }),
              qPrintable(left.join(QLatin1Char(' '))));
+}
+
+void TestHeldFiles::pipesAndFoldersNeverWait_data()
+{
+    QTest::addColumn<QString>("kind");   // "pipe" (nobody at its other end) or "folder"
+    QTest::addColumn<bool>("below");     // reached below a folder (a backup's name); else by its path
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("error");      // 0: opened
+    QTest::newRow("a pipe read below a folder") << "pipe" << true << int(O_RDONLY) << HeldFiles::kNotARegularFile;
+    QTest::newRow("a pipe written below a folder") << "pipe" << true << int(O_WRONLY | O_CREAT | O_TRUNC) << HeldFiles::kNotARegularFile;
+    QTest::newRow("a folder below a folder") << "folder" << true << int(O_RDONLY) << HeldFiles::kNotARegularFile;
+    QTest::newRow("a pipe read by its path") << "pipe" << false << int(O_RDONLY) << 0;
+    QTest::newRow("a pipe written by its path") << "pipe" << false << int(O_WRONLY) << int(ENXIO);
+}
+
+// Below a folder only a regular file is opened, the rest refused from the look; by its path, a pipe
+// is opened without waiting for its other end (the descriptor then blocks as asked) or refused when
+// nobody reads it. (A wait is ended from here after the leeway, by opening the pipe's other end.)
+void TestHeldFiles::pipesAndFoldersNeverWait()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, below);
+    QFETCH(int, flags);
+    QFETCH(int, error);
+    const QString path = other(QStringLiteral("p.bak"));
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkpath(path));
+    const int descriptors = openDescriptors();
+
+    auto opened = std::async(std::launch::async, [&] {
+        const int fd = below ? HeldFiles::openBelow(other(QString()), QStringLiteral("p.bak"), flags) : HeldFiles::open(path, flags);
+        return std::make_pair(fd, fd < 0 ? errno : 0);
+    });
+    if (opened.wait_for(std::chrono::milliseconds(test::kLeewayMs)) == std::future_status::timeout) {
+        const int otherEnd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        opened.wait();
+        ::close(otherEnd);
+        QFAIL("the open waited for the pipe's other end");
+    }
+    const auto [fd, why] = opened.get();
+    QCOMPARE(why, error);
+    if (fd >= 0) {
+        QCOMPARE(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+        ::close(fd);
+    }
+    QCOMPARE(openDescriptors(), descriptors);
+    QVERIFY(m_set->keepsOthersOff());
 }
 
 QWN_TEST_GUILESS_MAIN(TestHeldFiles)

@@ -279,6 +279,7 @@ void TestIncludeEdges::theProgramOpensFilesThroughTheDoor()
                  QStringLiteral("gsp/logic/RegulatorFile.cpp"),         // the export's work file, a temporary one
                  QStringLiteral("masterdata/logic/ScriptLoader.cpp"),   // a copy it has just unscrambled beside it
                  QStringLiteral("os/HeldFiles.cpp"),                    // the door itself
+                 QStringLiteral("os/OwnFolder.cpp"),                    // folders it makes itself, opened as folders only
                  QStringLiteral("os/SingleInstance.cpp"),               // the lock that keeps one copy of the program running
                  QStringLiteral("platform/grid/GridPreviewDialog.cpp"), // a print made in its own temporary folder
                  QStringLiteral("platform/report/ReportPainter.cpp"),   // the same for a report

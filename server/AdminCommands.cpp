@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <optional>
+
 namespace qwn {
 
 namespace {
@@ -272,25 +274,28 @@ void AdminCommands::backupDatabase(const QString &name, const QString &file, con
     const QString source = existingDatabaseFile(name, statement);
     if (m_server.sessions().isOffline(name))
         throw SqlError(QStringLiteral("database '%1' is offline").arg(name), statement);
+    qint32 set = 0;
+    BackupFolder::Target target;
     try {
-        const qint32 set = DatabaseFiles::ensureIdentity(source);
-        const BackupFolder::Target target = m_server.backupFolder().target(file);
-        // A backup replaces only one of the same set; on the database login, any.
-        if (target.replaces && !m_session.logon().hasDatabaseLogin()) {
-            if (target.replacedIdentity == 0)
-                throw SqlError(QStringLiteral("不能覆盖没有帐套标识的旧备份\n%1 was made before backups carried their account "
-                                              "set's identity; only the database login replaces it").arg(file.trimmed()),
-                               QString());
-            if (target.replacedIdentity != set)
-                throw SqlError(QStringLiteral("不能覆盖其它帐套的备份\n%1 is a backup of another account set; only the "
-                                              "database login replaces it").arg(file.trimmed()),
-                               QString());
-        }
-        // Written where no name can lead elsewhere, then put in its place.
-        const PrivateFolder::File written(m_server.dataFolder(), QStringLiteral("backup"));
-        DatabaseFiles::backup(source, written.path());
+        set = DatabaseFiles::ensureIdentity(source);
+        target = m_server.backupFolder().target(file);
+    } catch (const SqlError &e) {
+        throw SqlError(e.message(), statement);
+    }
+    // A backup replaces only one of the same set; on the database login, any. The user is told
+    // why in the system's words alone: the statement and its English help nobody at a till.
+    if (target.replaces && !m_session.logon().hasDatabaseLogin()) {
+        if (target.replacedIdentity == 0)
+            throw SqlError(QStringLiteral("不能覆盖没有帐套标识的旧备份"), QString());
+        if (target.replacedIdentity != set)
+            throw SqlError(QStringLiteral("不能覆盖其它帐套的备份"), QString());
+    }
+    try {
+        // Written on the backup folder's disk where no name can lead elsewhere, then put in its place.
+        const BackupFolder::WorkFolder work(m_server.backupFolder());
+        DatabaseFiles::backup(source, work.file(), DatabaseFiles::Durability::Durable, DatabaseFiles::backupDiskFullText());
         QString why;
-        if (!target.file->place(written.path(), &why))
+        if (!target.file->place(work.file(), &why))
             throw SqlError(QStringLiteral("cannot write the backup file %1: %2").arg(file.trimmed(), why), QString());
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
@@ -300,22 +305,16 @@ void AdminCommands::backupDatabase(const QString &name, const QString &file, con
 void AdminCommands::restoreDatabase(const QString &name, const QString &file, const QString &statement)
 {
     requireAdministration(name, statement); // before anything is said about the file
-    // The name is read once, into a file of the server's own: whatever the name is afterwards,
-    // the checks below and the restore read the bytes that were checked.
-    const PrivateFolder::File copy(m_server.dataFolder(), QStringLiteral("restore"), statement);
-    try {
-        m_server.backupFolder().copySource(file, copy.path());
-    } catch (const SqlError &e) {
-        throw SqlError(e.message(), statement);
-    }
+    const bool anySource = m_session.logon().hasDatabaseLogin();
     // The template gives any set its first content; a backup goes back into its own set, and
-    // into another set only on the database login.
-    if (!isAccountSetTemplate(file) && !m_session.logon().hasDatabaseLogin()) {
-        // Whose backup it is can be told only of a backup: any other file's header has a number
-        // where a backup's identity stands.
-        if (!BackupFolder::isOurBackup(copy.path()))
+    // into another set only on the database login, as does a file that another user of the
+    // computer owns, who could have written into it whatever identity it carries. Whose backup it
+    // is can be told only of a backup: any other file's header has a number where a backup's
+    // identity stands.
+    const auto weigh = [&](const QByteArray &header) {
+        if (!BackupFolder::isOurBackupHeader(header))
             throw SqlError(DatabaseFiles::notABackupText(file.trimmed()), statement);
-        const qint32 owner = DatabaseFiles::backupIdentity(copy.path());
+        const qint32 owner = DatabaseFiles::headerIdentity(header);
         if (owner == 0)
             throw SqlError(QStringLiteral("这个备份没有帐套标识（以前版本的备份），还原它需要数据库登录\n%1 was made before "
                                           "backups carried their account set's identity: whose it is cannot be told, so "
@@ -325,8 +324,29 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
             throw SqlError(QStringLiteral("不能用其它帐套的备份还原本帐套，需要数据库登录\n%1 is a backup of another account "
                                           "set; restoring %2 from it needs the database login").arg(file.trimmed(), name),
                            statement);
+    };
+    // The name is looked at and opened once: whatever it is afterwards, the file weighed is the file
+    // read, once, into a file of the server's own, and the checks below and the restore read the
+    // bytes that were copied.
+    std::optional<PrivateFolder::File> copy;
+    try {
+        const BackupFolder::Source source(m_server.backupFolder(), file);
+        if (!source.isTemplate() && !anySource) {
+            if (!source.ownedByServer())
+                throw SqlError(QStringLiteral("这个备份文件不属于服务器的用户，还原它需要数据库登录\n%1 belongs to another user "
+                                              "of the computer than the server's: restoring from it needs the database login")
+                                   .arg(file.trimmed()),
+                               statement);
+            weigh(source.header());
+        }
+        copy.emplace(m_server.dataFolder(), QStringLiteral("restore"), statement);
+        source.copyTo(copy->path());
+    } catch (const SqlError &e) {
+        throw SqlError(e.message(), statement);
     }
-    restoreFromFile(name, copy.path(), file.trimmed(), statement);
+    if (!isAccountSetTemplate(file) && !anySource)
+        weigh(BackupFolder::fileHeader(copy->path()));
+    restoreFromFile(name, copy->path(), file.trimmed(), statement);
 }
 
 void AdminCommands::restoreFromFile(const QString &name, const QString &backupFile, const QString &shownName,

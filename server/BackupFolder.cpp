@@ -1,5 +1,6 @@
 #include "server/BackupFolder.h"
 #include "server/sql/DatabaseFiles.h"
+#include "server/sql/DescriptorFolder.h"
 #include "server/sql/SqlError.h"
 #include "wire/BackupName.h"
 
@@ -61,20 +62,29 @@ bool lockedElsewhere(const QString &path)
 
 // The names of sets in transit that earlier servers wrote in this folder.
 constexpr char kTransferSuffix[] = ".transfer";
+// The start of a work folder's name (a hidden folder: the file dialogs do not show it).
+constexpr char kWorkFolderPrefix[] = ".qwn6100-work-";
+
+bool isWorkFolderName(QStringView name)
+{
+    return name.startsWith(QLatin1String(kWorkFolderPrefix), Qt::CaseInsensitive);
+}
+
+SqlError damaged(const QString &shownName, qint64 size, qint64 stated)
+{
+    return SqlError(QStringLiteral("备份文件不完整或已损坏\nthe backup file %1 is %2 bytes long, where its header states %3 bytes: "
+                                   "it is damaged or not a backup")
+                        .arg(shownName)
+                        .arg(size)
+                        .arg(stated),
+                    QString());
+}
 
 // SQLite's header of a file: its first 100 bytes; empty when it has fewer.
-QByteArray header(int fd)
+QByteArray readHeader(int fd)
 {
     QByteArray bytes(100, Qt::Uninitialized);
     return fd >= 0 && ::pread(fd, bytes.data(), size_t(bytes.size()), 0) == bytes.size() ? bytes : QByteArray();
-}
-
-bool isOurBackupHeader(const QByteArray &header)
-{
-    // The format text, the write version (1 = a rollback journal, no write-ahead log beside it)
-    // and the application id at offset 68.
-    return header.size() == 100 && header.startsWith("SQLite format 3") && header.at(18) == 1
-        && qFromBigEndian<qint32>(header.constData() + 68) == DatabaseFiles::kApplicationId;
 }
 
 // What a name of the folder that could not be opened is refused with.
@@ -88,6 +98,11 @@ SqlError refusal(int error, const QString &shownName)
     case ELOOP:
     case ENOTDIR:
         return SqlError(QStringLiteral("path outside the backup folder: %1").arg(shownName), QString());
+    case HeldFiles::kNotARegularFile:
+        return SqlError(QStringLiteral("这个名字不是一个普通文件，不能作为备份\n%1 is not a regular file (a folder, a pipe or a "
+                                       "device): it is not opened as a backup")
+                            .arg(shownName),
+                        QString());
     default:
         return SqlError(QStringLiteral("cannot read the backup file %1: %2").arg(shownName, HeldFiles::whyText(error)), QString());
     }
@@ -138,7 +153,7 @@ BackupFolder::Target BackupFolder::target(const QString &written) const
     Target target;
     const int fd = HeldFiles::openBelow(m_root, relative, O_RDONLY);
     if (fd >= 0) {
-        const QByteArray bytes = header(fd);
+        const QByteArray bytes = readHeader(fd);
         ::close(fd);
         if (!isOurBackupHeader(bytes))
             throw SqlError(QStringLiteral("%1 exists and is not a backup of ours; it is left as it is").arg(shown), QString());
@@ -151,28 +166,75 @@ BackupFolder::Target BackupFolder::target(const QString &written) const
     QString why;
     if (!target.file->create(&why))
         throw SqlError(QStringLiteral("cannot write %1 in the backup folder: %2").arg(shown, why), QString());
+    target.file->setMode(0600);
     return target;
 }
 
-void BackupFolder::copySource(const QString &written, const QString &copy) const
+BackupFolder::WorkFolder::WorkFolder(const BackupFolder &folder)
+    : m_folder(folder.m_root, kWorkFolderPrefix)
 {
-    const QString shown = written.trimmed();
-    const int from = isAccountSetTemplate(written) ? HeldFiles::open(m_template, O_RDONLY)
-                                                   : HeldFiles::openBelow(m_root, inside(written), O_RDONLY);
-    if (from < 0)
-        throw refusal(errno, shown);
-    struct stat seen;
-    const bool file = ::fstat(from, &seen) == 0 && S_ISREG(seen.st_mode);
-    const int to = file ? HeldFiles::open(copy, O_WRONLY | O_TRUNC) : -1;
-    const bool copied = to >= 0 && HeldFiles::copy(from, to);
+    if (!m_folder.isValid())
+        throw SqlError(QStringLiteral("cannot make the server's own folder in the backup folder: %1").arg(HeldFiles::whyText(errno)),
+                       QString());
+}
+
+QString BackupFolder::WorkFolder::file() const
+{
+    return DescriptorFolder::path(m_folder.descriptor(), QStringLiteral("backup"));
+}
+
+BackupFolder::Source::Source(const BackupFolder &folder, const QString &written)
+    : m_shown(written.trimmed()), m_template(isAccountSetTemplate(written))
+{
+    // The template beside the program is opened as its path leads (it may be installed as a link).
+    m_fd = m_template ? HeldFiles::open(folder.m_template, O_RDONLY) : HeldFiles::openBelow(folder.m_root, folder.inside(written), O_RDONLY);
+    if (m_fd < 0)
+        throw refusal(errno, m_shown);
+    struct stat seen = {};
+    const bool looked = ::fstat(m_fd, &seen) == 0;
+    if (!looked || !S_ISREG(seen.st_mode)) {
+        const int error = looked ? HeldFiles::kNotARegularFile : errno;
+        ::close(m_fd);
+        throw refusal(error, m_shown);
+    }
+    m_size = seen.st_size;
+    m_ownedByServer = seen.st_uid == ::geteuid();
+    m_header = readHeader(m_fd);
+    const qint64 stated = DatabaseFiles::headerFileSize(m_header);
+    if (stated < 0 || stated != m_size) {
+        ::close(m_fd);
+        if (stated < 0)
+            throw SqlError(DatabaseFiles::notABackupText(m_shown), QString());
+        throw damaged(m_shown, m_size, stated);
+    }
+}
+
+BackupFolder::Source::~Source()
+{
+    ::close(m_fd);
+}
+
+void BackupFolder::Source::copyTo(const QString &copy) const
+{
+    // From the start (the header was read without moving the descriptor), no further than the
+    // size that was weighed, whatever the file grows to meanwhile.
+    const int to = HeldFiles::open(copy, O_WRONLY | O_TRUNC);
+    const bool copied = to >= 0 && HeldFiles::copy(m_fd, to, m_size);
     const int error = errno;
-    ::close(from);
-    if (to >= 0)
+    struct stat written = {};
+    if (to >= 0) {
+        ::fstat(to, &written);
         ::close(to);
-    if (!file)
-        throw refusal(ENOENT, shown);
+    }
+    if (!copied && (error == ENOSPC || error == EDQUOT || error == EFBIG))
+        throw SqlError(QStringLiteral("%1\nno room on the data folder's disk for a copy of the backup file %2 (%3 MB)")
+                           .arg(DatabaseFiles::dataDiskFullText(), m_shown)
+                           .arg((m_size + (1 << 20) - 1) >> 20),
+                       QString());
     if (!copied)
-        throw refusal(error, shown);
+        throw refusal(error, m_shown);
+    if (written.st_size != m_size) // cut short while it was read
+        throw damaged(m_shown, written.st_size, m_size);
 }
 
 QStringList BackupFolder::files() const
@@ -182,8 +244,9 @@ QStringList BackupFolder::files() const
     QDirIterator it(m_root, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        if (!isUnfinished(file) && !HeldFiles::isHeld(file))
-            names.append(root.relativeFilePath(file));
+        const QString relative = root.relativeFilePath(file);
+        if (!isUnfinished(relative) && !HeldFiles::isHeld(file))
+            names.append(relative);
     }
     names.sort(Qt::CaseInsensitive);
     return names;
@@ -191,19 +254,23 @@ QStringList BackupFolder::files() const
 
 QStringList BackupFolder::removeUnfinished() const
 {
-    QStringList removed;
+    // The work folders first: one another server works in is locked, and left alone.
+    QStringList removed = OwnFolder::removeLeftovers(m_root, kWorkFolderPrefix);
     const QDir root(m_root);
     QDirIterator it(m_root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        if (isUnfinished(file) && !lockedElsewhere(file) && QFile::remove(file))
-            removed.append(root.relativeFilePath(file));
+        const QString relative = root.relativeFilePath(file);
+        if (isUnfinished(relative) && !isWorkFolderName(relative) && !lockedElsewhere(file) && QFile::remove(file))
+            removed.append(relative);
     }
     return removed;
 }
 
 bool BackupFolder::isUnfinished(const QString &name)
 {
+    if (isWorkFolderName(name))
+        return true;
     QStringView file(name);
     for (QStringView journal : {u"-journal", u"-wal", u"-shm"}) {
         if (file.endsWith(journal, Qt::CaseInsensitive)) {
@@ -215,13 +282,27 @@ bool BackupFolder::isUnfinished(const QString &name)
         || file.endsWith(QLatin1String(kTransferSuffix), Qt::CaseInsensitive);
 }
 
-bool BackupFolder::isOurBackup(const QString &path)
+bool BackupFolder::isOurBackupHeader(const QByteArray &header)
 {
-    const int fd = HeldFiles::open(path, O_RDONLY | O_NOFOLLOW);
-    const bool ours = isOurBackupHeader(header(fd));
+    // The format text, the write version (1 = a rollback journal, no write-ahead log beside it)
+    // and the application id at offset 68.
+    return header.size() == 100 && header.startsWith("SQLite format 3") && header.at(18) == 1
+        && qFromBigEndian<qint32>(header.constData() + 68) == DatabaseFiles::kApplicationId;
+}
+
+QByteArray BackupFolder::fileHeader(const QString &path)
+{
+    const QFileInfo file(path);
+    const int fd = HeldFiles::openBelow(file.absolutePath(), file.fileName(), O_RDONLY);
+    const QByteArray bytes = readHeader(fd);
     if (fd >= 0)
         ::close(fd);
-    return ours;
+    return bytes;
+}
+
+bool BackupFolder::isOurBackup(const QString &path)
+{
+    return isOurBackupHeader(fileHeader(path));
 }
 
 } // namespace qwn

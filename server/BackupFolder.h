@@ -1,6 +1,7 @@
 #pragma once
 
 #include "os/HeldFiles.h"
+#include "os/OwnFolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,10 +14,12 @@ namespace qwn {
 // template beside the program, the only place a restore reads. Names come from clients
 // (BackupName); a name that leads outside the folder, through a link or into the data folder is
 // refused, and so is a name of a database file the server holds (see HeldFiles), which the list
-// leaves out. Any name here may be a link or change while the server works, so SQLite opens none
-// of them: a backup is written in the server's own folder (PrivateFolder) and put in its place
-// here by HeldFiles, and a restore's source is read once, through HeldFiles, into a copy there.
-// Each call throws SqlError (without a statement) naming what it refused.
+// leaves out, and anything at a name that is not a regular file (a pipe, a device, a folder), which
+// is refused from the look, before any open could wait on it. Any name here may be a link or
+// change while the server works, so SQLite opens none of them: a backup is written in a folder the
+// server makes for itself here (WorkFolder) and put in its place by HeldFiles, and a restore's
+// source is looked at and read once, through HeldFiles, into a copy in the server's own folder
+// (PrivateFolder). Each call throws SqlError (without a statement) naming what it refused.
 class BackupFolder
 {
 public:
@@ -25,7 +28,8 @@ public:
     QString root() const { return m_root; }
 
     // Where a backup named so goes: a new name, or one of our backups, which it replaces; the
-    // folders of the name are made and a fresh name beside it taken.
+    // folders of the name are made and a fresh name beside it taken. The backup is for the
+    // server's user alone, whatever the file it replaces allowed.
     struct Target
     {
         std::unique_ptr<HeldFiles::Replacement> file;
@@ -33,24 +37,71 @@ public:
         qint32 replacedIdentity = 0; // the identity that backup carries
     };
     Target target(const QString &written) const;
-    // Copies the file a restore names (the template, or a file of the folder) into copy, a file of
-    // the server's own: all a restore checks and restores is that copy.
-    void copySource(const QString &written, const QString &copy) const;
+
+    // A folder the server makes in the backup folder for one backup, for its user alone, and holds
+    // by a descriptor: SQLite writes the backup there (DescriptorFolder), on the backup folder's own
+    // disk, where no name is anybody else's to lead elsewhere. It goes, with what it holds, with the
+    // object; one a stopped server left is removed at the next start (removeUnfinished).
+    class WorkFolder
+    {
+    public:
+        explicit WorkFolder(const BackupFolder &folder);
+        WorkFolder(const WorkFolder &) = delete;
+        WorkFolder &operator=(const WorkFolder &) = delete;
+
+        // The file SQLite writes the backup as.
+        QString file() const;
+
+    private:
+        OwnFolder m_folder;
+    };
+
+    // A restore's source (the template, or a file of the folder), open and looked at: a regular
+    // file whose SQLite header states its size. What a restore weighs is read from this one
+    // descriptor before anything is copied, and the copy is of that file.
+    class Source
+    {
+    public:
+        Source(const BackupFolder &folder, const QString &written);
+        ~Source();
+        Source(const Source &) = delete;
+        Source &operator=(const Source &) = delete;
+
+        bool isTemplate() const { return m_template; }
+        QByteArray header() const { return m_header; } // its first 100 bytes
+        bool ownedByServer() const { return m_ownedByServer; } // the server's user owns the file
+        // Copies the file, as long as its header states, into copy, a file of the server's own.
+        void copyTo(const QString &copy) const;
+
+    private:
+        QString m_shown;
+        bool m_template = false;
+        int m_fd = -1;
+        QByteArray m_header;
+        qint64 m_size = 0;
+        bool m_ownedByServer = false;
+    };
+
     // The files of the folder and its subfolders, relative names with "/", sorted; unfinished
     // files left out.
     QStringList files() const;
-    // Removes the unfinished files that a server stopped in the middle of a backup left, unless
-    // another server still writes them; their relative names.
+    // Removes the unfinished files and the work folders that a server stopped in the middle of a
+    // backup left, unless another server still writes them; their relative names.
     QStringList removeUnfinished() const;
 
     // True when the data folder and this folder are one or lie one inside the other, wherever
     // links and ".." lead: the list and the restores would reach the sets' files.
     bool overlapsDataFolder() const;
 
-    // True for a file the server wrote as a backup (our mark, a self-contained file).
+    // True for a regular file the server wrote as a backup (our mark, a self-contained file).
     static bool isOurBackup(const QString &path);
+    // The same told from a file's first 100 bytes.
+    static bool isOurBackupHeader(const QByteArray &header);
+    // The first 100 bytes of a regular file; empty for a shorter file or anything else.
+    static QByteArray fileHeader(const QString &path);
     // True for a name that a backup is written under until it is whole (or a set in transit was,
-    // in this folder, before such copies moved to the server's own folder).
+    // in this folder, before such copies moved to the server's own folder), and for any name in a
+    // work folder.
     static bool isUnfinished(const QString &name);
 
 private:

@@ -95,6 +95,9 @@ void DatabaseImport::append(qint64 offset, const QByteArray &bytes, const QStrin
         throw SqlError(QStringLiteral("chunk at %1 out of order: %2 bytes are in").arg(offset).arg(m_received), statement);
     if (bytes.isEmpty() || bytes.size() > kTransferChunkSize || m_received + bytes.size() > m_size)
         throw SqlError(QStringLiteral("a chunk of %1 bytes does not fit the transfer").arg(bytes.size()), statement);
+    // The size announced is the size the copy's header states, or nothing is written.
+    if (offset == 0 && DatabaseFiles::headerFileSize(bytes.left(100)) != m_size)
+        throw SqlError(QStringLiteral("the copy is not a backup of a QWN6100 database, or not of the size announced"), statement);
     if (m_writer.write(bytes) != bytes.size())
         throw SqlError(QStringLiteral("cannot write the copy: %1").arg(m_writer.errorString()), statement);
     m_hash.addData(bytes);

@@ -4,12 +4,12 @@
 
 namespace qwn {
 
-// The server's own folder for the files it works on beside the account sets: a backup while it is
-// written, the copy of a restore's source, a set in transit between servers. Past the sets and
-// master, SQLite opens only files of this folder, by name: it lies in the data folder, which only
-// the server writes, it is made by the server (no link, for its owner alone), and no client names
-// a file in it, so no name there leads to a held set. Files reach the backup folder from here, and
-// come in from there, through HeldFiles.
+// The server's own folder for the files it works on beside the account sets: the copy of a
+// restore's source, a set in transit between servers. Past the sets and master, SQLite opens only
+// files of this folder by name (and a backup's, through the descriptor of a folder the server holds
+// in the backup folder): it lies in the data folder, which only the server writes, it is made by the
+// server (no link, for its owner alone), and no client names a file in it, so no name there leads
+// to a held set. A restore's source comes in from the backup folder through HeldFiles.
 class PrivateFolder
 {
 public:

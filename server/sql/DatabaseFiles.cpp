@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -73,7 +74,16 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-void copyPages(const Handle &from, const Handle &to, const QString &what)
+// A write that found no room on the disk (or a file past the size the system allows).
+bool diskFull(int rc, sqlite3 *db)
+{
+    const int system = sqlite3_system_errno(db);
+    return (rc & 0xff) == SQLITE_FULL
+        || ((rc & 0xff) == SQLITE_IOERR && (system == ENOSPC || system == EDQUOT || system == EFBIG));
+}
+
+// onFull: what a disk of the target without room is said with, before SQLite's words.
+void copyPages(const Handle &from, const Handle &to, const QString &what, const QString &onFull)
 {
     // The source's pages are read through a memory map: a read call for every page took much of
     // a large copy's time. Where the map is refused, pages are read as before.
@@ -83,6 +93,8 @@ void copyPages(const Handle &from, const Handle &to, const QString &what)
         throw SqlError(QStringLiteral("%1 failed: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(to.db()))), QString());
     const int rc = sqlite3_backup_step(job, -1);
     sqlite3_backup_finish(job);
+    if (rc != SQLITE_DONE && diskFull(rc, to.db()))
+        throw SqlError(QStringLiteral("%1\n%2 failed: %3").arg(onFull, what, QString::fromUtf8(sqlite3_errstr(rc))), QString());
     if (rc != SQLITE_DONE) {
         const QString message = (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
                                     ? QStringLiteral("the database is busy")
@@ -99,6 +111,16 @@ void removeSidecars(const QString &path)
 }
 
 } // namespace
+
+QString dataDiskFullText()
+{
+    return QStringLiteral("服务器的数据磁盘空间不足");
+}
+
+QString backupDiskFullText()
+{
+    return QStringLiteral("服务器的备份磁盘空间不足");
+}
 
 void create(const QString &path)
 {
@@ -123,13 +145,27 @@ qint32 identity(const QString &path)
 
 qint32 backupIdentity(const QString &path)
 {
-    const int fd = HeldFiles::open(path, O_RDONLY | O_NOFOLLOW);
+    const QFileInfo file(path);
+    const int fd = HeldFiles::openBelow(file.absolutePath(), file.fileName(), O_RDONLY); // a regular file only
     if (fd < 0)
         return 0;
     QByteArray header(100, Qt::Uninitialized);
     const bool read = ::pread(fd, header.data(), size_t(header.size()), 0) == header.size();
     ::close(fd);
     return read ? headerIdentity(header) : 0;
+}
+
+qint64 headerFileSize(const QByteArray &header)
+{
+    if (header.size() != 100 || !header.startsWith(QByteArrayView("SQLite format 3", 16)))
+        return -1;
+    // The page size (1 stands for 65536) and the page count, which counts only where the file's
+    // change counter is the one the count was written with.
+    const quint16 pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+    const quint32 pages = qFromBigEndian<quint32>(header.constData() + 28);
+    if (qFromBigEndian<quint32>(header.constData() + 24) != qFromBigEndian<quint32>(header.constData() + 92) || pages == 0)
+        return -1;
+    return qint64(pageSize == 1 ? 65536 : pageSize) * pages;
 }
 
 qint32 headerIdentity(const QByteArray &header)
@@ -158,7 +194,7 @@ void setIdentity(const QString &databasePath, qint32 identity)
     db.exec(QStringLiteral("PRAGMA user_version=%1").arg(identity));
 }
 
-void backup(const QString &databasePath, const QString &backupPath, Durability durability)
+void backup(const QString &databasePath, const QString &backupPath, Durability durability, const QString &onFull)
 {
     const QFileInfo target(backupPath);
     if (!QDir().mkpath(target.absolutePath()))
@@ -174,7 +210,7 @@ void backup(const QString &databasePath, const QString &backupPath, Durability d
                 to.exec(QStringLiteral("PRAGMA synchronous=OFF"));
                 to.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
             }
-            copyPages(from, to, QStringLiteral("the backup"));
+            copyPages(from, to, QStringLiteral("the backup"), onFull);
             // A backup is one self-contained file.
             to.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
             to.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
@@ -236,7 +272,7 @@ void restoreChecked(const QString &backupPath, const QString &databasePath)
     } catch (const SqlError &) {
         // Another handle keeps the log: the copy goes through it.
     }
-    copyPages(from, to, QStringLiteral("the restore"));
+    copyPages(from, to, QStringLiteral("the restore"), dataDiskFullText());
     to.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 

@@ -21,6 +21,9 @@ void create(const QString &path);
 // with its first content (the template, whose own a restore never takes over) or at its first
 // backup; a set dropped and created again gets another.
 qint32 identity(const QString &path);
+// The size SQLite's header (the first 100 bytes of a file) states for the file: its page size
+// times its page count; -1 for bytes that are no such header, or one whose count is not kept.
+qint64 headerFileSize(const QByteArray &header);
 // The identity of a backup file, read from its header (a backup is one self-contained file).
 qint32 backupIdentity(const QString &path);
 // The same read from the first 100 bytes of such a file.
@@ -34,8 +37,13 @@ enum class Durability { Durable, Transient };
 // What a backup is written as until it is whole: the target's name and this suffix (with SQLite's
 // journal beside it while pages are copied). A file of that name is unfinished: no list shows it.
 inline constexpr char kUnfinishedSuffix[] = ".part";
-// A consistent copy of the committed state, written beside the target and then moved over it.
-void backup(const QString &databasePath, const QString &backupPath, Durability durability = Durability::Durable);
+// What a write that finds no room says first: on the data folder's disk, on the backup folder's.
+QString dataDiskFullText();
+QString backupDiskFullText();
+// A consistent copy of the committed state, written beside the target and then moved over it;
+// onFull is the first line of the refusal when the target's disk has no room.
+void backup(const QString &databasePath, const QString &backupPath, Durability durability = Durability::Durable,
+            const QString &onFull = dataDiskFullText());
 // Refuses a file that is not an intact backup of ours before touching the database.
 void restore(const QString &backupPath, const QString &databasePath);
 // The same for a file that checkBackup() has just passed: a large set is not read through twice.

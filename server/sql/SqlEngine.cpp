@@ -1,6 +1,7 @@
 #include "server/sql/SqlEngine.h"
 #include "server/sql/AnswerBuffers.h"
 #include "server/sql/DateText.h"
+#include "server/sql/DescriptorFolder.h"
 #include "server/sql/SetReadAhead.h"
 #include "server/sql/SqlFunctions.h"
 #include "server/sql/SqliteHeap.h"
@@ -274,6 +275,8 @@ constexpr char kHeldFileSystem[] = "unix-excl";
 // index file cannot be written).
 const char *SqlEngine::fileSystemFor(const QString &path)
 {
+    if (DescriptorFolder::isPath(path))
+        return DescriptorFolder::fileSystem();
     return QFileInfo(path).completeBaseName().compare(QLatin1StringView("master"), Qt::CaseInsensitive) == 0 ? "unix" : kHeldFileSystem;
 }
 

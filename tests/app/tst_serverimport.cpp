@@ -488,6 +488,7 @@ void TestServerImport::importRefusesBadChunks_data()
     QTest::newRow("out of order") << "order";
     QTest::newRow("beyond the announced size") << "beyond";
     QTest::newRow("no database login") << "login";
+    QTest::newRow("a size other than its header states") << "size";
     QTest::newRow("restore before the copy is complete") << "early";
 }
 
@@ -523,7 +524,7 @@ void TestServerImport::importRefusesBadChunks()
         firstOffset = 4096;
     else if (fault == QLatin1String("beyond"))
         chunks.last().append('x');
-    else if (fault == QLatin1String("early"))
+    else if (fault == QLatin1String("size"))
         announced = size + 1;
     auto sendAll = [&](const QList<QByteArray> &parts, qint64 offset) {
         for (int i = 0; i < parts.size(); ++i) {
@@ -537,7 +538,8 @@ void TestServerImport::importRefusesBadChunks()
         local->send(Request::call(QLatin1String(TransferMethod::kImport), {QStringLiteral("Shop"), QLatin1String(TransferMethod::kRestoreAction)}));
     };
     if (fault == QLatin1String("early")) {
-        sendAll(chunks, 0);
+        QVERIFY(chunks.size() > 1);
+        sendAll(chunks.mid(0, chunks.size() - 1), 0);
         QVERIFY_THROWS_EXCEPTION(DataError, restore());
     } else {
         QVERIFY_THROWS_EXCEPTION(DataError, sendAll(chunks, firstOffset));

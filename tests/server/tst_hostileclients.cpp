@@ -682,10 +682,13 @@ void TestHostileClients::backupsBelongToTheirSet()
     RawClient clerkA(m_server->port());
     clerkA.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("CLERK"), QStringLiteral("c1"));
     for (RawClient *c : {&adminA, &clerkA}) {
+        // Said in the system's words alone: no statement, no English.
         Response answer = c->sql(QStringLiteral("backup database ShopA to disk='b.bak' with init"));
-        QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("不能覆盖其它帐套的备份\n")), qPrintable(answer.error));
+        QVERIFY(!answer.ok);
+        QCOMPARE(answer.error, QStringLiteral("不能覆盖其它帐套的备份"));
         answer = c->sql(QStringLiteral("backup database ShopA to disk='old.bak' with init"));
-        QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("不能覆盖没有帐套标识的旧备份\n")), qPrintable(answer.error));
+        QVERIFY(!answer.ok);
+        QCOMPARE(answer.error, QStringLiteral("不能覆盖没有帐套标识的旧备份"));
     }
     QCOMPARE(sum(QStringLiteral("b.bak")), bSum);
     QCOMPARE(sum(QStringLiteral("old.bak")), oldSum);

@@ -8,6 +8,7 @@
 #include "data/Sql.h"
 #include "data/SocketConnection.h"
 #include "passwordhash/PasswordHash.h"
+#include "server/PrivateFolder.h"
 #include "wire/Logon.h"
 #include "tests/server/CallOutcome.h"
 #include "tests/support/ServerProcess.h"
@@ -26,10 +27,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
 #include <dirent.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 using namespace qwn;
@@ -134,6 +138,59 @@ private:
     std::thread m_thread;
 };
 
+// Takes every folder the server makes in a folder away as soon as it is there (renamed to
+// stolen-<n>) and puts a symbolic link to another folder in its place, until it goes: what a
+// program on the server's machine does that watches the backup folder.
+class FolderThief
+{
+public:
+    FolderThief(const QString &folder, const QString &linkTo)
+        : m_folder(QFile::encodeName(folder)), m_linkTo(QFile::encodeName(linkTo)), m_watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        ::inotify_add_watch(m_watch, m_folder.constData(), IN_CREATE | IN_ONLYDIR);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~FolderThief()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_watch);
+    }
+    FolderThief(const FolderThief &) = delete;
+    FolderThief &operator=(const FolderThief &) = delete;
+    int taken() const { return m_taken; }
+
+private:
+    void run()
+    {
+        alignas(inotify_event) char buffer[4096];
+        while (!m_stop) {
+            pollfd watch{m_watch, POLLIN, 0};
+            if (::poll(&watch, 1, 50) <= 0)
+                continue;
+            for (ssize_t read = ::read(m_watch, buffer, sizeof buffer), at = 0; read > 0 && at < read;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (!(event->mask & IN_ISDIR) || !event->len || std::strncmp(event->name, "stolen-", 7) == 0)
+                    continue;
+                const QByteArray name = m_folder + '/' + QByteArray(event->name);
+                const QByteArray stolen = m_folder + "/stolen-" + QByteArray::number(m_taken.load());
+                if (std::rename(name.constData(), stolen.constData()) == 0) {
+                    ++m_taken;
+                    ::symlink(m_linkTo.constData(), name.constData());
+                }
+            }
+        }
+    }
+
+    QByteArray m_folder;
+    QByteArray m_linkTo;
+    int m_watch;
+    std::atomic<int> m_taken{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestSetFile : public QObject
@@ -153,6 +210,7 @@ private Q_SLOTS:
     void restoreSourceSwappedDuringTheWork_data();
     void restoreSourceSwappedDuringTheWork();
     void listingRaceKeepsNoDescriptor();
+    void workFolderTakenAwayDuringABackup();
     void dataFolderApartFromTheBackupFolder_data();
     void dataFolderApartFromTheBackupFolder();
 
@@ -517,6 +575,37 @@ void TestSetFile::listingRaceKeepsNoDescriptor()
     // here once), where each race a kept descriptor would add one.
     const int after = openDescriptors(server);
     QVERIFY2(after <= before, qPrintable(QStringLiteral("%1 descriptors open after the listings, %2 before").arg(after).arg(before)));
+    setAStaysWhole(*till);
+}
+
+// While SetA's till posts and backs the set up, time after time, a program on the machine that may
+// write in the backup folder takes the folder the server writes a backup in away as soon as it is
+// made and leaves a link to the data folder in its place: each backup is made where the server's
+// own descriptor leads, or refused, nothing is written in the data folder, and SetA stays held and
+// whole.
+void TestSetFile::workFolderTakenAwayDuringABackup()
+{
+    auto till = tillOnSetA();
+    const QString backups = m_home->path() + QStringLiteral("Backup");
+    QVERIFY(QDir().mkpath(backups));
+    const QStringList dataBefore = QDir(m_home->dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    int made = 0;
+    {
+        const FolderThief thief(backups, m_home->dataFolder());
+        for (int i = 0; i < 20; ++i) {
+            const QString refusal = test::refusalOf(
+                [&] { till->execute(QStringLiteral("UserQry"), QStringLiteral("backup database SetA to disk='seta.bak' with init")); });
+            QVERIFY2(refusal == QLatin1String("(not refused)") || refusal.contains(QLatin1String("cannot make the server's own folder")),
+                     qPrintable(refusal));
+            made += refusal == QLatin1String("(not refused)");
+            post(*till, 1);
+        }
+        QVERIFY(thief.taken() > 0);
+    }
+    QCOMPARE(QDir(m_home->dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), dataBefore);
+    QVERIFY(QDir(PrivateFolder::path(m_home->dataFolder())).isEmpty());
+    if (made > 0)
+        QCOMPARE(setAfterwards(backupFile(QStringLiteral("seta.bak"))).section(QLatin1Char(' '), 0, 0), QStringLiteral("ok"));
     setAStaysWhole(*till);
 }
 

@@ -16,9 +16,9 @@ QString DatabaseMaintenance::currentDatabase()
     return m_connection.query(kUserQry, "Select Db_Name() as DbName").value(0, 0).toString();
 }
 
-QString DatabaseMaintenance::suggestedBackupName(const QDate &serverDate)
+QString DatabaseMaintenance::suggestedBackupName(const QString &databaseName, const QDate &serverDate)
 {
-    return serverDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("备份");
+    return databaseName.trimmed() + serverDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("备份");
 }
 
 void DatabaseMaintenance::backup(const QString &file)

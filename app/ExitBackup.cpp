@@ -14,11 +14,12 @@ QString ExitBackup::chooserStartFolder()
     return backupChooserStartFolder();
 }
 
-std::optional<QString> ExitBackup::backupFile(const QString &backupPathSetting, QString *refusal)
+std::optional<QString> ExitBackup::backupFile(const QString &backupPathSetting, const QString &databaseName, QString *refusal)
 {
     const QString folder = backupPathSetting.trimmed();
     const QString written = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
-    const BackupName name = BackupName::parse(written + QStringLiteral("AutoBackup.bak"), chooserStartFolder());
+    const BackupName name =
+        BackupName::parse(written + QStringLiteral("AutoBackup_") + databaseName.trimmed() + QStringLiteral(".bak"), chooserStartFolder());
     if (!name.ok()) {
         *refusal = QStringLiteral("BackupPath: ") + name.refusal;
         return std::nullopt;
@@ -35,13 +36,14 @@ ExitBackup::Result ExitBackup::backupAndLog(SocketConnection &connection, const 
                                             const QString &userName)
 {
     Result result;
-    const std::optional<QString> file = backupFile(backupPathSetting, &result.error);
-    result.file = file.value_or(backupPathSetting);
+    result.file = backupPathSetting;
     try {
-        if (!file)
-            throw DataError(result.error);
         const QString db = connection.query(QStringLiteral("UserQry"), "Select Db_Name() as DbName")
                                .value(0, 0).toString().trimmed();
+        const std::optional<QString> file = backupFile(backupPathSetting, db, &result.error);
+        if (!file)
+            throw DataError(result.error);
+        result.file = *file;
         connection.execute(QStringLiteral("UserQry"), backupStatement(db, result.file));
         result.ok = true;
     } catch (const DataError &e) {

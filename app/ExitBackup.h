@@ -10,7 +10,8 @@ class SocketConnection;
 class Sql;
 
 // What leaving the program writes: the log row of the way out and, when asked, a backup of the
-// account set's database to AutoBackup.bak.
+// account set's database to AutoBackup_<database>.bak: each set its own, since a backup replaces
+// only one of its own set.
 class ExitBackup
 {
 public:
@@ -21,9 +22,10 @@ public:
         QString error; // why the backup failed
     };
 
-    // AutoBackup.bak in the server's backup folder, or in the folder inside it that the BackupPath
-    // setting names; nullopt (with *refusal) for a setting that leads outside the backup folder.
-    static std::optional<QString> backupFile(const QString &backupPathSetting, QString *refusal);
+    // AutoBackup_<database>.bak in the server's backup folder, or in the folder inside it that the
+    // BackupPath setting names; nullopt (with *refusal) for a setting that leads outside the backup
+    // folder.
+    static std::optional<QString> backupFile(const QString &backupPathSetting, const QString &databaseName, QString *refusal);
     // The folder chooser of the BackupPath setting starts at the backup folder as this computer
     // sees it (a folder chosen there becomes the setting through backupPathForChosenFolder).
     static QString chooserStartFolder();

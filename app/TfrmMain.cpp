@@ -755,8 +755,8 @@ bool TfrmMain::formCloseQuery()
 bool TfrmMain::backupDatabase()
 {
     DatabaseMaintenance maintenance(m_connection, m_login.FUserName);
-    const QString file = askBackupSaveName(this, m_connection, DatabaseMaintenance::suggestedBackupName(serverNow(m_connection).date()),
-                                           QStringLiteral(".bak"));
+    const QString suggested = DatabaseMaintenance::suggestedBackupName(maintenance.currentDatabase(), serverNow(m_connection).date());
+    const QString file = askBackupSaveName(this, m_connection, suggested, QStringLiteral(".bak"));
     if (file.isEmpty())
         return false;
     QString error;

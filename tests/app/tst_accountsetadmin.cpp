@@ -175,7 +175,7 @@ void TestAccountSetAdmin::menuBackupAndRestore()
     test::AccountSetFixture set;
     SocketConnection &c = set.connection();
     DatabaseMaintenance maintenance(c, QStringLiteral("系统管理员"));
-    QCOMPARE(DatabaseMaintenance::suggestedBackupName(QDate(2004, 3, 5)), QStringLiteral("20040305备份"));
+    QCOMPARE(DatabaseMaintenance::suggestedBackupName(QStringLiteral("TestShop"), QDate(2004, 3, 5)), QStringLiteral("TestShop20040305备份"));
     const QString file = set.home().path() + QStringLiteral("Backup/20261212备份.bak");
     maintenance.backup(file);
     maintenance.logBackup(file);

@@ -684,12 +684,13 @@ void TestAccountSetWindows::menuBackupAndRestore()
     startLoggedIn(main);
     answerer.clear();
 
-    // 数据备份: the server's date as the name in the Backup folder; ".bak" added to a bare name.
+    // 数据备份: the set's database name and the server's date as the name in the Backup folder;
+    // ".bak" added to a bare name.
     QString suggested;
     const QString folder = set.home().path() + QStringLiteral("Backup/");
     answerFileDialog(folder + QStringLiteral("before"), &suggested);
     main.menuItem(QStringLiteral("数据备份"))->trigger();
-    QCOMPARE(suggested, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("备份"));
+    QCOMPARE(suggested, set.databaseName() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("备份"));
     QCOMPARE(answerer.texts(), QStringList{QStringLiteral("数据备份成功!")});
     QVERIFY(QFile::exists(folder + QStringLiteral("before.bak")));
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from OperLog where Memo like '%★★★数据备份成功:%before.bak'")), 1);

@@ -1,4 +1,5 @@
 #include "tests/support/AccountSetFixture.h"
+#include "app/AccountSetCatalog.h"
 #include "app/ExitBackup.h"
 #include "common/BackupFolder.h"
 #include "common/IniFile.h"
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void passwordChange_data();
     void passwordChange();
     void exitBackupRestores();
+    void exitBackupsOfTwoSetsInTurn();
     void exitBackupFolder_data();
     void exitBackupFolder();
     void failedExitBackupIsReportedAndLogged();
@@ -309,8 +311,8 @@ void TestLoginChecks::exitBackupRestores()
     c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into DrugUnit (Name) values ('盒')"));
     const ExitBackup::Result result = ExitBackup::backupAndLog(c, QString(), QStringLiteral("系统管理员"));
     QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(result.file, QStringLiteral("AutoBackup.bak"));
-    QVERIFY(QFile::exists(set.home().path() + QStringLiteral("Backup/AutoBackup.bak")));
+    QCOMPARE(result.file, QStringLiteral("AutoBackup_TestShop.bak"));
+    QVERIFY(QFile::exists(set.home().path() + QStringLiteral("Backup/AutoBackup_TestShop.bak")));
     QVERIFY(logMemos(c).constLast().endsWith(QStringLiteral("备份退出系统!")));
 
     // The file is a backup the server restores (on the database login: a new set).
@@ -318,6 +320,36 @@ void TestLoginChecks::exitBackupRestores()
     c.execute(QStringLiteral("UserQry"), QStringLiteral("restore database Restored from disk='") + result.file + QLatin1Char('\''));
     c.execute(QStringLiteral("UserQry"), QStringLiteral("Use Restored"));
     QCOMPARE(c.query(QStringLiteral("UserQry"), QStringLiteral("select count(*) from DrugUnit where Name='盒'")).value(0, 0).toLongLong(), 1);
+}
+
+// Two sets of one server leave the program with a backup in turn, each twice: every exit backup
+// is made, each set's into a file of its own (a backup replaces only one of its own set), and
+// each set's list of backups holds its own.
+void TestLoginChecks::exitBackupsOfTwoSetsInTurn()
+{
+    test::AccountSetFixture set;
+    {
+        SocketConnection creator;
+        creator.setLocal();
+        creator.open();
+        test::logOnDatabaseLogin(creator);
+        AccountSetCatalog(creator).create(
+            {QStringLiteral("分店"), QStringLiteral("OtherShop"), QString(), QStringLiteral("2026-12-12 09:00:00"), set.home().path()});
+    }
+    SocketConnection other;
+    other.setLocal();
+    other.open();
+    other.execute(QStringLiteral("UserQry"), QStringLiteral("Use OtherShop"));
+    QCOMPARE(other.userLogon(QStringLiteral("741"), QStringLiteral("741"), QString()).outcome, LogonOutcome::LoggedOn);
+
+    for (int round = 1; round <= 2; ++round) {
+        for (SocketConnection *c : {&set.connection(), &other}) {
+            const ExitBackup::Result result = ExitBackup::backupAndLog(*c, QString(), QStringLiteral("系统管理员"));
+            QVERIFY2(result.ok, qPrintable(QStringLiteral("round %1, %2: %3").arg(round).arg(result.file, result.error)));
+        }
+    }
+    QCOMPARE(set.connection().backupFiles(), QStringList{QStringLiteral("AutoBackup_TestShop.bak")});
+    QCOMPARE(other.backupFiles(), QStringList{QStringLiteral("AutoBackup_OtherShop.bak")});
 }
 
 void TestLoginChecks::failedExitBackupIsReportedAndLogged()
@@ -342,9 +374,10 @@ void TestLoginChecks::exitBackupFolder_data()
     QTest::addColumn<QString>("file");   // empty: refused
     QTest::addColumn<QString>("chosen"); // a folder picked in the chooser, under the backup folder's path
     QTest::addColumn<QString>("stored"); // the setting it becomes; "-" refused
-    QTest::newRow("no setting") << "" << "AutoBackup.bak" << "" << "";
-    QTest::newRow("a folder inside") << "每日\\收银" << QStringLiteral("每日/收银/AutoBackup.bak") << QStringLiteral("/每日/收银") << QStringLiteral("每日/收银");
-    QTest::newRow("the program folder's Backup") << "Backup" << "AutoBackup.bak" << "/." << "";
+    QTest::newRow("no setting") << "" << "AutoBackup_TestShop.bak" << "" << "";
+    QTest::newRow("a folder inside") << "每日\\收银" << QStringLiteral("每日/收银/AutoBackup_TestShop.bak") << QStringLiteral("/每日/收银")
+                                     << QStringLiteral("每日/收银");
+    QTest::newRow("the program folder's Backup") << "Backup" << "AutoBackup_TestShop.bak" << "/." << "";
     QTest::newRow("outside by parent") << "..\\Data" << "" << "/../Data" << "-";
     QTest::newRow("another drive") << "D:\\备份" << "" << "/../../备份" << "-";
 }
@@ -357,7 +390,7 @@ void TestLoginChecks::exitBackupFolder()
     QFETCH(QString, stored);
     test::TestAppPath home;
     QString refusal;
-    QCOMPARE(ExitBackup::backupFile(setting, &refusal).value_or(QString()), file);
+    QCOMPARE(ExitBackup::backupFile(setting, QStringLiteral("TestShop"), &refusal).value_or(QString()), file);
     QCOMPARE(refusal.isEmpty(), !file.isEmpty());
     refusal.clear();
     const std::optional<QString> setTo = backupPathForChosenFolder(ExitBackup::chooserStartFolder() + chosen, &refusal);

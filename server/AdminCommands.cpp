@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <cerrno>
 #include <optional>
 
 namespace qwn {
@@ -295,8 +296,13 @@ void AdminCommands::backupDatabase(const QString &name, const QString &file, con
         const BackupFolder::WorkFolder work(m_server.backupFolder());
         DatabaseFiles::backup(source, work.file(), DatabaseFiles::Durability::Durable, DatabaseFiles::backupDiskFullText());
         QString why;
-        if (!target.file->place(work.file(), &why))
-            throw SqlError(QStringLiteral("cannot write the backup file %1: %2").arg(file.trimmed(), why), QString());
+        if (!target.file->place(work.file(), &why)) {
+            // Copied only where the name's folder lies on a disk of its own inside the backup folder.
+            const bool full = errno == ENOSPC || errno == EDQUOT || errno == EFBIG;
+            throw SqlError((full ? DatabaseFiles::backupDiskFullText() + QLatin1Char('\n') : QString())
+                               + QStringLiteral("cannot write the backup file %1: %2").arg(file.trimmed(), why),
+                           QString());
+        }
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
     }

@@ -66,8 +66,11 @@ private:
 class SmallDisk
 {
 public:
+    // None for an empty folder.
     SmallDisk(const QString &folder, qint64 bytes) : m_folder(QFile::encodeName(folder))
     {
+        if (folder.isEmpty())
+            return;
         QDir().mkpath(folder);
         const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
         m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) == 0;
@@ -337,21 +340,31 @@ void TestBackupFolder::restoreSourceIsWeighedBeforeItIsCopied()
 void TestBackupFolder::aDiskWithoutRoomIsNamed_data()
 {
     QTest::addColumn<QString>("statement"); // ShopA's administrator's, from master
+    QTest::addColumn<bool>("smallDisk");    // the folder "small" of the backup folder is a disk of 64 KB; else
+                                            // the server writes no more than 64 KB into a file
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("a backup") << "backup database ShopA to disk='b.bak' with init" << QStringLiteral("服务器的备份磁盘空间不足\n");
-    QTest::newRow("a restore") << "restore database ShopA from disk='a.bak'" << QStringLiteral("服务器的数据磁盘空间不足\n");
+    const QString backupDisk = QStringLiteral("服务器的备份磁盘空间不足\n");
+    QTest::newRow("a backup") << "backup database ShopA to disk='b.bak' with init" << false << backupDisk;
+    QTest::newRow("a backup into a folder on a small disk of its own")
+        << "backup database ShopA to disk='small\\b.bak' with init" << true << backupDisk;
+    QTest::newRow("a restore") << "restore database ShopA from disk='a.bak'" << false << QStringLiteral("服务器的数据磁盘空间不足\n");
 }
 
 // A write that finds no room names the disk that has none: the backup folder's where a backup is
-// written, the data folder's where a restore copies its source. (The server may write no more than
-// 64 KB into a file, as on a full disk.)
+// written (in the server's work folder, or copied from there into a folder on another disk), the
+// data folder's where a restore copies its source. (A small disk needs the right to mount one.)
 void TestBackupFolder::aDiskWithoutRoomIsNamed()
 {
     QFETCH(QString, statement);
+    QFETCH(bool, smallDisk);
     QFETCH(QString, refusal);
     backUpShopA();
+    const SmallDisk disk(smallDisk ? backup(QStringLiteral("small")) : QString(), 64 << 10);
+    if (smallDisk && !disk.mounted())
+        QSKIP("no right to mount a file system here");
     const auto admin = administrator(true);
-    limitServerFileSize(64 << 10);
+    if (!smallDisk)
+        limitServerFileSize(64 << 10);
     const Response answer = admin->sql(statement);
     limitServerFileSize(RLIM_INFINITY);
     QVERIFY2(!answer.ok && answer.error.startsWith(refusal), qPrintable(answer.error));

@@ -29,6 +29,7 @@
 //   QT_QPA_PLATFORM=offscreen window_lists [runs] [cold]
 
 #include "bench/BenchShop.h"
+#include "bench/PaintWatch.h"
 #include "bench/RowBatch.h"
 #include "bench/TranslatedRaw.h"
 #include "common/WorkstationSettings.h"
@@ -78,23 +79,15 @@
 #include <vector>
 
 using namespace qwn;
+using bench::child;
+using bench::PaintWatch;
+using bench::showWindow;
 
 namespace {
 
 int g_runs = 5;
 qint64 g_serverPid = 0;
 
-// The minor page faults of a process so far (0: this one): each is a page the kernel cleared for it.
-qint64 minorFaults(qint64 pid)
-{
-    QFile stat(pid ? QStringLiteral("/proc/%1/stat").arg(pid) : QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    // The fields after the program's name, which ends with the last ')': the tenth field is minflt.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 7 ? fields.at(7).toLongLong() : 0;
-}
 constexpr int kSaleLines = 1000000;
 const QDate kYearStart(2025, 1, 1);
 
@@ -120,100 +113,6 @@ void fillSales(SocketConnection &c)
     }
     inserts.flush(head);
 }
-
-// Watches the paints of a window's grid: when its rows were painted first and when the whole list
-// was, each when that paint has finished (a window may paint its grid at once, or later from the
-// event loop).
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(DataGrid *grid) : m_grid(grid) { grid->viewport()->installEventFilter(this); }
-
-    struct Times
-    {
-        double firstMs = -1;
-        int firstRows = 0;
-        double wholeMs = -1;
-        double clientFaults = 0; // pages the client and the server took from the kernel meanwhile
-        double serverFaults = 0;
-        double clientCpuMs = 0; // the processor time of the client's thread and of the server program
-        double serverCpuMs = 0;
-        double clientWaitMs = 0; // the time each stood ready to run while others held its processor
-        double serverWaitMs = 0;
-    };
-
-    // Sends the user's action and runs the event loop until the grid shows `rows` rows painted.
-    Times measure(const std::function<void()> &action, int rows)
-    {
-        m_times = Times();
-        m_expected = rows;
-        const qint64 clientBefore = minorFaults(0);
-        const qint64 serverBefore = minorFaults(g_serverPid);
-        const double clientCpu = bench::threadCpuMs();
-        const double serverCpu = bench::processCpuMs(g_serverPid);
-        const double clientWait = bench::waitedForProcessorMs(0);
-        const double serverWait = bench::waitedForProcessorMs(g_serverPid);
-        m_timer.start();
-        // The thread sleeps until the window's next event: polling for events would spend the
-        // processor time counted for the client and take it from the server on a busy machine.
-        QEventLoop loop;
-        m_loop = &loop;
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        action();
-        if (m_times.wholeMs < 0)
-            loop.exec();
-        m_loop = nullptr;
-        if (m_times.wholeMs < 0)
-            std::fprintf(stderr, "the list did not reach %d rows (it shows %d)\n", rows, m_grid->model()->rowCount());
-        m_timer.invalidate();
-        m_times.clientFaults = double(minorFaults(0) - clientBefore);
-        m_times.serverFaults = double(minorFaults(g_serverPid) - serverBefore);
-        m_times.clientCpuMs = bench::threadCpuMs() - clientCpu;
-        m_times.serverCpuMs = bench::processCpuMs(g_serverPid) - serverCpu;
-        m_times.clientWaitMs = bench::waitedForProcessorMs(0) - clientWait;
-        m_times.serverWaitMs = bench::waitedForProcessorMs(g_serverPid) - serverWait;
-        return m_times;
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint || m_inside || !m_timer.isValid())
-            return false;
-        m_inside = true;
-        QCoreApplication::sendEvent(watched, event); // the grid paints, then the time is taken
-        m_inside = false;
-        const int shown = m_grid->model()->rowCount();
-        if (shown > 0 && m_times.wholeMs < 0) {
-            const double now = double(m_timer.nsecsElapsed()) / 1e6;
-            if (m_times.firstMs < 0) {
-                m_times.firstMs = now;
-                m_times.firstRows = std::min(shown, visibleRows());
-            }
-            if (shown == m_expected) {
-                m_times.wholeMs = now;
-                if (m_loop)
-                    m_loop->quit();
-            }
-        }
-        return true;
-    }
-
-private:
-    int visibleRows() const
-    {
-        const int height = m_grid->viewport()->height();
-        const int row = std::max(1, m_grid->rowHeight(0));
-        return std::max(1, height / row + 1);
-    }
-
-    DataGrid *m_grid;
-    QElapsedTimer m_timer;
-    QEventLoop *m_loop = nullptr; // the wait for the whole list, while one runs
-    Times m_times;
-    int m_expected = 0;
-    bool m_inside = false;
-};
 
 double median(std::vector<double> values)
 {
@@ -367,27 +266,6 @@ void putOutOfFileCache(const QString &path)
         ::close(fd);
 }
 
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found) {
-        std::fprintf(stderr, "no control %s\n", name);
-        std::exit(1);
-    }
-    return found;
-}
-
-void showWindow(QWidget *window)
-{
-    window->resize(1280, 800);
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowExposed(window))
-        std::fprintf(stderr, "a window was not exposed\n");
-    QApplication::processEvents();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -453,7 +331,7 @@ int main(int argc, char *argv[])
         TfrmRetail2 till(context);
         showWindow(&till);
         auto *pinyin = child<QLineEdit>(&till, "EdtPY_Code");
-        PaintWatch watch(child<DataGrid>(&till, "DBGridStock"));
+        PaintWatch watch(child<DataGrid>(&till, "DBGridStock"), g_serverPid);
         // The till puts the focus into the bar-code box once it has loaded its lists after it was
         // shown; a key sent to the pinyin box before that went to a box without the focus, which
         // the till does not take keys from (a cashier's key goes to the focused box).
@@ -484,7 +362,7 @@ int main(int argc, char *argv[])
         TfrmChangePrice stock(context);
         showWindow(&stock);
         DataGrid *grid = child<DataGrid>(&stock, "DBGrid1");
-        PaintWatch watch(grid);
+        PaintWatch watch(grid, g_serverPid);
         auto *all = child<QPushButton>(&stock, "Button3");
         StockListSearch search;
         search.invoiceCode = login.FUserInvoiceNo;
@@ -493,7 +371,7 @@ int main(int argc, char *argv[])
     {
         TfrmDrugInfo dictionary(context);
         showWindow(&dictionary);
-        PaintWatch watch(dictionary.grid());
+        PaintWatch watch(dictionary.grid(), g_serverPid);
         auto *all = child<QPushButton>(&dictionary, "BitBtn2");
         measure("drug dictionary, 所有药品", watch, {}, [&] { all->click(); },
                 [] { return DrugDictionary::everyDrugStatement().text(); }, raw, beside);
@@ -504,7 +382,7 @@ int main(int argc, char *argv[])
         child<QDateEdit>(&sales, "DTP1StartTime")->setDate(QDate(2025, 6, 1));
         child<QDateEdit>(&sales, "Dtp1EndTime")->setDate(QDate(2025, 6, 30));
         DataGrid *grid = child<DataGrid>(&sales, "DBGridEh1");
-        PaintWatch watch(grid);
+        PaintWatch watch(grid, g_serverPid);
         auto *search = child<QPushButton>(&sales, "BtnTotalSearch");
         // The statement of the first run, which the raw runs repeat.
         QString statement;

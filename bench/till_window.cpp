@@ -1,0 +1,225 @@
+// The till window's pinyin box on a large shop (300,000 drugs and 300,000 batches) with the server
+// inside the client, as a shop runs by default: from the key of one letter to the stock list
+// painted with its rows (its first screen: the grid's paint, and the window's paint it was part of
+// ended, when the screen shows it) and to the whole list painted, offscreen.
+// - warm: in a till that has looked letters up before, the cashier gives the last look-up up (Esc),
+//   goes to the pinyin box (F4) and types a letter;
+// - the first letter after the till opens: a new logon (its statements not yet prepared, no page
+//   of the set in its connection's cache), the till opened on it and settled, F4 and a letter.
+// Beside them raw SQLite runs the engine's translation of the till's two statements for the same
+// letter (the first screen and the whole list) with their literals, in the same run: on a
+// connection that has run them before, and on one opened for the run. Medians and the longest of
+// the runs, each run another letter; the goal is the list shown within 100 ms of the key.
+//
+//   till_window [runs]
+
+#include "bench/BenchShop.h"
+#include "bench/PaintWatch.h"
+#include "bench/TranslatedRaw.h"
+#include "common/WorkstationSettings.h"
+#include "common/login/LoginState.h"
+#include "common/widgets/WindowContext.h"
+#include "common/widgets/WindowModes.h"
+#include "data/SocketConnection.h"
+#include "platform/grid/DataGrid.h"
+#include "selling/RetailTill.h"
+#include "selling/TfrmRetail2.h"
+#include "tests/support/AccountSetFixture.h"
+#include "tests/support/ScriptedAnswerer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace qwn;
+using bench::child;
+using bench::PaintWatch;
+
+namespace {
+
+int g_runs = 9;
+
+constexpr int kDrugs = 300000;
+constexpr int kBatches = 300000;
+
+// Another letter each run, so that no run reads only what the last one left in the caches.
+QChar letter(int run)
+{
+    return QChar(u'a' + ((run * 7 + 3) % 26 + 26) % 26);
+}
+
+struct Figures
+{
+    std::vector<double> listPainted, shown, whole, rawFirst, rawWhole, cpu;
+
+    static double median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    static double longest(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+    void print(const char *what) const
+    {
+        const bool met = longest(shown) <= 100;
+        std::printf("%-36s list painted %6.1f ms, window %6.1f ms (longest %6.1f)  whole list %7.1f ms (longest %7.1f)"
+                    "  processor %7.1f ms  | raw SQLite first screen %6.1f ms (longest %6.1f), whole list %7.1f ms (longest %7.1f)"
+                    "  | shown x%.1f raw's first screen  | 100 ms, %s\n",
+                    what, median(listPainted), median(shown), longest(shown), median(whole), longest(whole), median(cpu), median(rawFirst),
+                    longest(rawFirst), median(rawWhole), longest(rawWhole),
+                    median(rawFirst) > 0 ? median(shown) / median(rawFirst) : 0.0, met ? "met" : "MISSED");
+        std::fflush(stdout);
+    }
+};
+
+double timedMs(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Waits until the till has settled after it was shown: its tab timer has brought the sale tab and
+// put the cursor in the bar-code box, where a cashier starts.
+void settle(TfrmRetail2 &till)
+{
+    auto *tabTimer = child<QTimer>(&till, "Timer1");
+    while (tabTimer->isActive())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+}
+
+// F4, as a cashier goes to the pinyin box; the box must then hold the focus.
+QLineEdit *toPinyinBox(TfrmRetail2 &till)
+{
+    auto *pinyin = child<QLineEdit>(&till, "EdtPY_Code");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != pinyin)
+        std::fprintf(stderr, "the pinyin box does not have the focus\n");
+    return pinyin;
+}
+
+// The offscreen platform's notes that it cannot raise a window or pass on size hints would bury
+// the figures.
+QtMessageHandler g_messages = nullptr;
+void quietPlatform(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!message.startsWith(QLatin1String("This plugin does not support")))
+        g_messages(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_messages = qInstallMessageHandler(quietPlatform);
+    bench::configureSqlite();
+    QApplication app(argc, argv);
+    if (argc > 1)
+        g_runs = std::max(1, std::atoi(argv[1]));
+    test::AccountSetFixture set;
+    SocketConnection &local = set.connection();
+    std::printf("filling %d drugs and %d batches...\n", kDrugs, kBatches);
+    std::fflush(stdout);
+    bench::fillShop(local, kDrugs, kBatches);
+    local.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
+
+    // A copy of the set for raw SQLite.
+    QTemporaryDir rawFolder;
+    local.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='till.bak'"));
+    const QString rawFile = rawFolder.filePath(QStringLiteral("raw.db"));
+    QFile::copy(set.home().path() + QStringLiteral("Backup/till.bak"), rawFile);
+    bench::TranslatedRaw raw(rawFile);
+
+    test::ScriptedAnswerer messages;
+    LoginState login = set.login();
+    login.FSaleWarehouses = QStringLiteral("'A'");
+    login.FUserMenuRights = QString(74, QLatin1Char('Y'));
+    WorkstationSettings settings;
+    WindowModes modes;
+    WindowContext context;
+    context.login = &login;
+    context.settings = &settings;
+    context.modes = &modes;
+
+    // The till's two statements for a letter, as the engine gives them to SQLite.
+    const auto statements = [&](bench::TranslatedRaw &on, TfrmRetail2 &till, QChar typed) {
+        const QList<int> cabinets = till.bill().cabinetFilter();
+        return std::pair{on.translated(RetailTill::firstScreenStatement(StockLookUp::PinYin, typed, cabinets, settings.gLikePrefix).text()),
+                         on.translated(RetailTill::lookUpStatement(StockLookUp::PinYin, typed, cabinets, settings.gLikePrefix).text())};
+    };
+    const auto rawRun = [](bench::TranslatedRaw &on, const std::pair<QString, QString> &sql, Figures &figures) {
+        figures.rawFirst.push_back(timedMs([&] { on.sqlite.run(sql.first); }));
+        int rows = 0;
+        figures.rawWhole.push_back(timedMs([&] { rows = on.sqlite.run(sql.second); }));
+        return rows;
+    };
+    std::printf("in-process, %d runs\n", g_runs);
+
+    Figures warm;
+    {
+        context.connection = &local;
+        TfrmRetail2 till(context);
+        bench::showWindow(&till);
+        settle(till);
+        PaintWatch watch(child<DataGrid>(&till, "DBGridStock"));
+        // A first run of each side untimed: both start with the statements prepared and the pages read.
+        Figures untimed;
+        for (int run = -1; run < g_runs; ++run) {
+            const QChar typed = letter(run);
+            Figures &into = run < 0 ? untimed : warm;
+            const int rows = rawRun(raw, statements(raw, till, typed), into);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+            QLineEdit *pinyin = toPinyinBox(till);
+            const PaintWatch::Times t = watch.measure([&] { QTest::keyClick(pinyin, typed.toLatin1()); }, rows);
+            if (run < 0)
+                continue;
+            warm.listPainted.push_back(t.firstMs);
+            warm.shown.push_back(t.windowMs);
+            warm.whole.push_back(t.wholeMs);
+            warm.cpu.push_back(t.clientCpuMs);
+        }
+    }
+    warm.print("one letter, warm");
+
+    Figures opened;
+    for (int run = 0; run < g_runs; ++run) {
+        const QChar typed = letter(run);
+        const std::unique_ptr<SocketConnection> session = set.connectAgain();
+        context.connection = session.get();
+        auto till = std::make_unique<TfrmRetail2>(context);
+        bench::showWindow(till.get());
+        settle(*till);
+        {
+            bench::TranslatedRaw fresh(rawFile);
+            const int rows = rawRun(fresh, statements(fresh, *till, typed), opened);
+            PaintWatch watch(child<DataGrid>(till.get(), "DBGridStock"));
+            QLineEdit *pinyin = toPinyinBox(*till);
+            const PaintWatch::Times t = watch.measure([&] { QTest::keyClick(pinyin, typed.toLatin1()); }, rows);
+            opened.listPainted.push_back(t.firstMs);
+            opened.shown.push_back(t.windowMs);
+            opened.whole.push_back(t.wholeMs);
+            opened.cpu.push_back(t.clientCpuMs);
+        }
+        till->close();
+        till.reset();
+        QApplication::processEvents();
+    }
+    opened.print("first letter after the till opens");
+    return 0;
+}

@@ -17,6 +17,7 @@
 #include "tests/support/HeldSet.h"
 #include "tests/support/TestLogon.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,6 +41,7 @@
 #include <QTest>
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 
 class TestMainWindow : public QObject
 {
@@ -849,13 +851,13 @@ void TestMainWindow::insuranceProgramAskedOnceThenStarted()
     item->trigger();
     QVERIFY(asked);
     QCOMPARE(iniValue("System", "ybRunExeFile"), program);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 60000); // the program starts, on a busy machine too
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), kLeewayMs); // the program starts, on a busy machine too
     QCOMPARE(s.answerer.texts(), QStringList());
 
     // Next time it starts without a question.
     QVERIFY(QFile::remove(marker));
     item->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), kLeewayMs);
     QCOMPARE(s.answerer.texts(), QStringList());
     QVERIFY(!QApplication::activeModalWidget());
 }

@@ -135,7 +135,7 @@ private:
     {
         auto *server = new QTcpSocket(client);
         server->connectToHost(QHostAddress::LocalHost, m_upstream);
-        if (!server->waitForConnected(60000)) {
+        if (!server->waitForConnected(test::kLeewayMs)) {
             client->abort();
             return;
         }
@@ -578,7 +578,7 @@ void TestServerImport::peerOfTheOldProtocolIsRefused()
 {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
-    QVERIFY(socket.waitForConnected(60000));
+    QVERIFY(socket.waitForConnected(test::kLeewayMs));
     QByteArray body;
     body.append(char(Request::Kind::Hello));
     for (const QByteArray &text : {QByteArray(kServerName), QByteArray(kServerClassId)}) {

@@ -8,6 +8,7 @@
 #include "app/ApplicationLook.h"
 #include "app/SettingsFileCheck.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QTest>
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 
 class TestStartup : public QObject
 {
@@ -233,8 +235,8 @@ void TestStartup::lookOfTheProgram()
         return texts;
     };
     // The list is read by a thread of Qt's; this waits for it, it measures nothing.
-    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(QStringLiteral("sub")).value(1), QStringLiteral("文件夹"), 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(QStringLiteral("a.bak")).value(0), QStringLiteral("4.88 KB"), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(QStringLiteral("sub")).value(1), QStringLiteral("文件夹"), kLeewayMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(QStringLiteral("a.bak")).value(0), QStringLiteral("4.88 KB"), kLeewayMs);
     QCOMPARE(rowTexts(QStringLiteral("a.bak")).value(2),
              QFileInfo(file).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
     QCOMPARE(rowTexts(QStringLiteral("sub")).value(0), QString());

@@ -2,12 +2,14 @@
 #include "data/DataError.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QSet>
 #include <QThread>
 #include <QTest>
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 
 // Bill numbers are keys of the BillNumbers register: allocated on the server's time, the next
 // second's number when two tills of one operator code meet in the same second.
@@ -78,7 +80,7 @@ void TestBillNumbers::concurrentPostingsNeverShareANumber()
     for (auto &t : threads)
         t->start();
     for (auto &t : threads)
-        QVERIFY(t->wait(60000));
+        QVERIFY(t->wait(kLeewayMs));
     QVERIFY2(failures[0].isEmpty() && failures[1].isEmpty(), qPrintable(failures[0] + failures[1]));
     const QStringList all = numbers[0] + numbers[1];
     QCOMPARE(QSet<QString>(all.cbegin(), all.cend()).size(), 16);

@@ -3,6 +3,7 @@
 #include "wire/Message.h"
 #include "data/TcpTransport.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -15,6 +16,7 @@
 #include <thread>
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 
 // What the client does with an answer that is not a proper frame: it fails the call clearly and
 // never allocates what a broken header announces.
@@ -68,7 +70,7 @@ bool holdsAnswer(const ResultSet &rows, int count, QChar tag)
 bool readRequest(QTcpSocket &socket, FrameReader &reader)
 {
     while (!reader.takeFrame()) {
-        if (!socket.waitForReadyRead(60000))
+        if (!socket.waitForReadyRead(kLeewayMs))
             return false;
         reader.append(socket.readAll());
     }
@@ -84,7 +86,7 @@ std::thread standIn(std::promise<quint16> &port, std::function<bool(QTcpSocket &
         QTcpServer listener;
         listener.listen(QHostAddress::LocalHost, 0);
         port.set_value(listener.serverPort());
-        if (!listener.waitForNewConnection(60000))
+        if (!listener.waitForNewConnection(kLeewayMs))
             return;
         QTcpSocket &socket = *listener.nextPendingConnection();
         FrameReader reader(kMaxRequestBody);
@@ -92,7 +94,7 @@ std::thread standIn(std::promise<quint16> &port, std::function<bool(QTcpSocket &
             return;
         socket.disconnectFromHost();
         if (socket.state() != QAbstractSocket::UnconnectedState)
-            socket.waitForDisconnected(60000);
+            socket.waitForDisconnected(kLeewayMs);
     });
 }
 
@@ -119,7 +121,7 @@ void TestTcpTransport::badAnswers()
     std::thread server = standIn(port, [&answer](QTcpSocket &socket, FrameReader &reader) {
         readRequest(socket, reader);
         socket.write(answer);
-        socket.waitForBytesWritten(60000);
+        socket.waitForBytesWritten(kLeewayMs);
         return true;
     });
     try {
@@ -158,7 +160,7 @@ void TestTcpTransport::largeAnswersInARow()
             if (!readRequest(socket, reader))
                 return false;
             socket.write(frameBody(encodeResponse(textAnswer(rows.at(i), tags.at(i)))));
-            socket.waitForBytesWritten(60000);
+            socket.waitForBytesWritten(kLeewayMs);
         }
         return true;
     });
@@ -204,7 +206,7 @@ void TestTcpTransport::answersInPieces()
         int from = 0;
         for (const int cut : cuts + QList<int>{int(both.size())}) {
             socket.write(both.mid(from, cut - from));
-            socket.waitForBytesWritten(60000);
+            socket.waitForBytesWritten(kLeewayMs);
             QThread::msleep(30); // each piece arrives on its own
             from = cut;
         }

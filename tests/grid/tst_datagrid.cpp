@@ -18,6 +18,7 @@
 #include "tests/support/TestAppPath.h"
 #include "tests/support/UserHome.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -35,6 +36,7 @@
 #include <set>
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 
 namespace {
 
@@ -712,7 +714,7 @@ void TestDataGrid::printedPages()
 
     QProcess pdftotext;
     pdftotext.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished());
+    QVERIFY(pdftotext.waitForFinished(kLeewayMs));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     QVERIFY2(pages.size() >= 2, qPrintable(text));
@@ -754,7 +756,7 @@ void TestDataGrid::printedTextsAreWhole()
     QVERIFY(m_grid->printer()->savePdf(m_grid.get(), path));
     QProcess pdftotext;
     pdftotext.start(QStringLiteral(PDFTOTEXT), {path, QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished());
+    QVERIFY(pdftotext.waitForFinished(kLeewayMs));
     const QString read = QString::fromUtf8(pdftotext.readAllStandardOutput());
     const QStringList lines = read.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(lines.contains(QStringLiteral("取消销售")) && lines.contains(QStringLiteral("地址")), qPrintable(read));
@@ -817,7 +819,7 @@ void TestDataGrid::printedCharactersReadBack()
 
     QProcess pdftotext;
     pdftotext.start(QStringLiteral(PDFTOTEXT), {path, QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished());
+    QVERIFY(pdftotext.waitForFinished(kLeewayMs));
     QStringList read = QString::fromUtf8(pdftotext.readAllStandardOutput()).remove(QLatin1Char('\f')).split(QLatin1Char('\n'));
     read.removeAll(QStringLiteral("字")); // the title, on every page
     const QString difference = test::firstDifference(read.join(QString()), lines.join(QString()) + lines.join(QString()));
@@ -862,7 +864,7 @@ void TestDataGrid::printedNumbersAndCodesAreWhole()
     QVERIFY(m_grid->printer()->savePdf(m_grid.get(), path));
     QProcess pdftotext;
     pdftotext.start(QStringLiteral(PDFTOTEXT), {path, QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished());
+    QVERIFY(pdftotext.waitForFinished(kLeewayMs));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString &whole : oneLine)
@@ -914,7 +916,7 @@ void TestDataGrid::printToAFile()
         QVERIFY(m_messages->shown().isEmpty());
         QProcess pdftotext;
         pdftotext.start(QStringLiteral(PDFTOTEXT), {proposed, QStringLiteral("-")});
-        QVERIFY(pdftotext.waitForFinished());
+        QVERIFY(pdftotext.waitForFinished(kLeewayMs));
         QVERIFY(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(QStringLiteral("阿莫西林胶囊")));
     } else if (set) {
         QCOMPARE(m_messages->texts(), QStringList{HeldFiles::pickedFileText(QDir::toNativeSeparators(path))});

@@ -17,6 +17,7 @@
 #include "tests/support/widgets/CredentialsAnswerer.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -33,6 +34,7 @@ using qwn::test::child;
 using qwn::test::click;
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 
 namespace {
 
@@ -284,7 +286,7 @@ private Q_SLOTS:
         QVERIFY(window->grid()->printer()->savePdf(window->grid(), path));
         QProcess pdftotext;
         pdftotext.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        QVERIFY(pdftotext.waitForFinished());
+        QVERIFY(pdftotext.waitForFinished(kLeewayMs));
         const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
         QVERIFY2(text.contains(QStringLiteral("药品资料(页:1)")), qPrintable(text));
     }

@@ -26,6 +26,7 @@
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QProgressDialog>
 #include <QPushButton>
@@ -49,6 +50,7 @@ using qwn::test::child;
 using qwn::test::click;
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 
 namespace {
 
@@ -183,7 +185,7 @@ QString pdfText(const QString &path)
 {
     QProcess pdftotext;
     pdftotext.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    pdftotext.waitForFinished();
+    pdftotext.waitForFinished(kLeewayMs);
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 

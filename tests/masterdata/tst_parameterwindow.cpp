@@ -21,6 +21,7 @@
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,6 +44,7 @@ using qwn::test::child;
 using qwn::test::click;
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 
 namespace {
 
@@ -211,7 +213,7 @@ void TestParameterWindow::emptyWarnDaysRefused()
     click(window, button.constData());
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("警告天数不能为空！")});
     QCOMPARE(warn->text(), QStringLiteral("0"));
-    QVERIFY(QTest::qWaitFor([warn] { return warn->hasFocus(); }, 60000));
+    QVERIFY(QTest::qWaitFor([warn] { return warn->hasFocus(); }, kLeewayMs));
     QVERIFY(w.ini("AutoBackup").isEmpty());
     QVERIFY(w.rows(QStringLiteral("select * from clSaleSet")).isEmpty());
     QCOMPARE(w.repaints, 0);

@@ -17,6 +17,7 @@
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,6 +37,7 @@ using qwn::test::child;
 using qwn::test::click;
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 
 namespace {
 
@@ -544,7 +546,7 @@ void TestSupplierWindows::previewPrintsTheList()
     QVERIFY(window->grid()->printer()->savePdf(window->grid(), path));
     QProcess pdftotext;
     pdftotext.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished());
+    QVERIFY(pdftotext.waitForFinished(kLeewayMs));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     QVERIFY2(text.contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("康德商贸")));

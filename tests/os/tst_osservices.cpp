@@ -4,6 +4,7 @@
 #include "os/SingleInstance.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 
 class TestOsServices : public QObject
 {
@@ -140,11 +142,11 @@ void TestOsServices::openerTellsNothingOpenedFromAViewerClosed()
     const QList<QProcess *> openers = QCoreApplication::instance()->findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
     const QPointer<QProcess> opener = openers.isEmpty() ? nullptr : openers.constLast();
     if (viewer) {
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), kLeewayMs);
         QCOMPARE(notOpened, 0);
         QFile(closed).open(QIODevice::WriteOnly);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(opener.isNull(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(opener.isNull(), kLeewayMs);
     QCOMPARE(notOpened, told ? 1 : 0);
 }
 

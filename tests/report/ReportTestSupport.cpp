@@ -1,6 +1,7 @@
 #include "tests/report/ReportTestSupport.h"
 
 #include "platform/report/Report.h"
+#include "tests/support/Leeway.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ static QString run(const char *program, const QStringList &arguments)
 {
     QProcess process;
     process.start(QString::fromUtf8(program), arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    if (!process.waitForFinished(kLeewayMs) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -11,6 +11,7 @@
 #include "tests/selling/TillFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Leeway.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -165,13 +166,13 @@ struct LoggingCompanion
     {
         if (process.state() != QProcess::NotRunning && !closeVoiceCompanion())
             process.kill();
-        process.waitForFinished(60000);
+        process.waitForFinished(kLeewayMs);
         if (m_previousTmp.isNull())
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", m_previousTmp);
     }
-    bool started() { return process.waitForStarted() && QTest::qWaitFor([] { return findVoiceWindow(); }, 60000); }
+    bool started() { return process.waitForStarted(kLeewayMs) && QTest::qWaitFor([] { return findVoiceWindow(); }, kLeewayMs); }
     // The messages the companion heard, without its line about the voice.
     QString heard() const
     {
@@ -185,7 +186,7 @@ struct LoggingCompanion
     QString heardAsMany(const QString &expected) const
     {
         const qsizetype messages = expected.count(QLatin1Char('\n'));
-        static_cast<void>(QTest::qWaitFor([&] { return heard().count(QLatin1Char('\n')) >= messages; }, 60000));
+        static_cast<void>(QTest::qWaitFor([&] { return heard().count(QLatin1Char('\n')) >= messages; }, kLeewayMs));
         return heard();
     }
 

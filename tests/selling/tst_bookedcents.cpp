@@ -8,6 +8,7 @@
 #include "tests/selling/TillWindow.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QTest>
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 using test::LoggingCompanion;
 using test::PrinterPort;
 using test::Till;
@@ -216,7 +218,7 @@ void TestBookedCents::theSameCentEverywhere()
 
     // The customer display, once it has shown all it was sent: the last amount due, and the change
     // whatever the cashier does next.
-    QVERIFY(QTest::qWaitFor([] { return !CustomerDisplay::held()->busy(); }, 60000));
+    QVERIFY(QTest::qWaitFor([] { return !CustomerDisplay::held()->busy(); }, kLeewayMs));
     const QByteArray shown = display.received();
     QCOMPARE(test::displayed(shown, '2').constLast(), due);
     QCOMPARE(test::displayed(shown, '4').constLast(), change);

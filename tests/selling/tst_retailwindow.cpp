@@ -30,6 +30,7 @@
 #include "tests/support/widgets/WindowSnapshot.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +58,7 @@
 #include <unistd.h>
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 
 // The till as a cashier works it: opened on its lock tab, moved to the sale tab, driven by keys.
 class TestRetailWindow : public QObject
@@ -534,7 +536,7 @@ void TestRetailWindow::changeToTheCent()
     QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
     // A cash refused is no payment: the label keeps showing none.
     QCOMPARE(till.child<QLabel>("lZHAO")->text(), change.startsWith(u'-') ? QStringLiteral("0.00") : change);
-    QVERIFY(QTest::qWaitFor([] { return !CustomerDisplay::held()->busy(); }, 60000));
+    QVERIFY(QTest::qWaitFor([] { return !CustomerDisplay::held()->busy(); }, kLeewayMs));
     QCOMPARE(test::displayed(display.received(), CustomerDisplay::kChange).constLast(), change);
 }
 
@@ -612,7 +614,7 @@ void TestRetailWindow::templateReceiptPrintsThePostedBill()
     installReceiptTemplates();
     PrinterForTest printer;
     till.waitForSaleTab();
-    QVERIFY(QTest::qWaitFor([&] { return till.child("EdtItemNO")->hasFocus(); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return till.child("EdtItemNO")->hasFocus(); }, kLeewayMs));
     if (!card.isEmpty()) {
         QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
         QTest::keyClicks(till.child("Edit6"), card);
@@ -854,7 +856,7 @@ void TestRetailWindow::halfReadCardIsCleared()
     QVERIFY(!till.child<QComboBox>("CbxCustomer")->isEnabled());
     QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
     QTest::keyClicks(card, QStringLiteral("80"));
-    QVERIFY2(QTest::qWaitFor([card] { return card->text().isEmpty(); }, 60000), "the half-read card was never cleared");
+    QVERIFY2(QTest::qWaitFor([card] { return card->text().isEmpty(); }, kLeewayMs), "the half-read card was never cleared");
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EdtItemNO"));
     // With AnyReadCar, no card once the bill has a line.
     till.scan(QStringLiteral("6901"));
@@ -895,7 +897,7 @@ void TestRetailWindow::displayFollowsTheSale()
         QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("20"));
         QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Escape);
         // Everything sent: what arrived is compared at once below.
-        QVERIFY(QTest::qWaitFor([] { return !CustomerDisplay::held()->busy(); }, 60000));
+        QVERIFY(QTest::qWaitFor([] { return !CustomerDisplay::held()->busy(); }, kLeewayMs));
     }
     // Whatever the till still sent before it closed the port would stand after the change.
     fcntl(master, F_SETFL, O_NONBLOCK);
@@ -1419,7 +1421,7 @@ void TestRetailWindow::reprintPreview()
     till.messages.answer(MsgNo); // preview
     till.window->findChild<QAction *>(QStringLiteral("N11"))->trigger();
     // The opener has ended and been let go.
-    const bool ended = QTest::qWaitFor([] { return qApp->findChildren<QProcess *>(Qt::FindDirectChildrenOnly).isEmpty(); }, 60000);
+    const bool ended = QTest::qWaitFor([] { return qApp->findChildren<QProcess *>(Qt::FindDirectChildrenOnly).isEmpty(); }, kLeewayMs);
     qputenv("PATH", path);
     QVERIFY(ended);
 
@@ -1466,7 +1468,7 @@ void TestRetailWindow::voiceCompanionFollowsTheSale()
     expected += QStringLiteral("2225 收您20.00元，找您7.50元，谢谢惠顾\n");
     QCOMPARE(companion.heardAsMany(expected), expected);
     till.window->close();
-    QVERIFY(companion.process.waitForFinished(60000));
+    QVERIFY(companion.process.waitForFinished(kLeewayMs));
     QCOMPARE(companion.heard(), expected); // nothing more: the idle prompt stopped with the checkout
 }
 

@@ -38,12 +38,12 @@ public:
         if (!from.isEmpty())
             QVERIFY(m_socket.bind(QHostAddress(from)));
         m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        QVERIFY(m_socket.waitForConnected(60000));
+        QVERIFY(m_socket.waitForConnected(kLeewayMs));
     }
     void send(const Request &request)
     {
         m_socket.write(frameBody(encodeRequest(request)));
-        QVERIFY(m_socket.waitForBytesWritten(60000));
+        QVERIFY(m_socket.waitForBytesWritten(kLeewayMs));
     }
     Response ask(const Request &request)
     {

@@ -365,7 +365,7 @@ void TestHostileClients::clientThatStopsReadingIsGivenUp()
     for (int i = 0; i < 40; ++i)
         asks += frameBody(encodeRequest(Request::open(QStringLiteral("UserQry"), QStringLiteral("select x from ") + kLongText)));
     deaf.socket().write(asks);
-    QVERIFY(deaf.socket().waitForBytesWritten(60000));
+    QVERIFY(deaf.socket().waitForBytesWritten(test::kLeewayMs));
     QVERIFY2(writeLockFreedWithin(*normal, 2), "the session of a client that reads nothing still holds its transaction");
     tillReads(*normal);
 }
@@ -767,7 +767,7 @@ void TestHostileClients::wrongPasswordsCostTime()
     QTRY_VERIFY2_WITH_TIMEOUT((log += QString::fromUtf8(m_server->process().readAllStandardError()))
                                   .contains(QStringLiteral("logon of ShopA/741 from 127.0.0.1 waits 1000 ms after 6 wrong passwords "
                                                            "within a minute")),
-                              qPrintable(log), 60000);
+                              qPrintable(log), test::kLeewayMs);
 }
 
 // The tables, views, indexes and triggers that every set is made with are dropped, altered or
@@ -910,7 +910,7 @@ void TestHostileClients::serverKilledDuringABackupLeavesNothingListed()
     QCOMPARE(::prlimit(pid_t(m_server->process().processId()), RLIMIT_CORE, &noCore, nullptr), 0);
     limitServerFileSize(64 * 1024);
     QVERIFY(!admin.sql(QStringLiteral("backup database ShopA to disk='sub\\b.bak' with init")).ok);
-    QVERIFY(m_server->process().waitForFinished(60000));
+    QVERIFY(m_server->process().waitForFinished(test::kLeewayMs));
     QCOMPARE(m_server->process().exitStatus(), QProcess::CrashExit);
     QVERIFY2(backupFolderFiles().size() > before.size(), "the killed backup left nothing to remove");
 
@@ -949,7 +949,7 @@ void TestHostileClients::fullDiskIsRefusedAtTheHello()
     QString log;
     QTRY_VERIFY2_WITH_TIMEOUT((log += QString::fromUtf8(m_server->process().readAllStandardError()))
                                   .contains(QStringLiteral("refused the connection from 127.0.0.1 at its hello")),
-                              qPrintable(log), 60000);
+                              qPrintable(log), test::kLeewayMs);
     tillReads(*normal);
 
     limitServerFileSize(RLIM_INFINITY);

@@ -32,9 +32,11 @@ std::vector<Response> answersOf(std::vector<std::unique_ptr<RawClient>> &clients
     std::vector<Response> answers(clients.size());
     std::vector<bool> answered(clients.size(), false);
     size_t left = clients.size();
+    // The answers come one after another as the server gets to them: each is waited for the leeway
+    // after the one before, so a busy machine's slow server is waited for and a silent one is not.
     QElapsedTimer waited;
     waited.start();
-    while (left > 0 && waited.elapsed() < 300000) {
+    while (left > 0 && waited.elapsed() < test::kLeewayMs) {
         for (size_t i = 0; i < clients.size(); ++i) {
             if (answered[i])
                 continue;
@@ -45,6 +47,7 @@ std::vector<Response> answersOf(std::vector<std::unique_ptr<RawClient>> &clients
                 answers[i] = decodeResponse(*body);
                 answered[i] = true;
                 --left;
+                waited.restart();
             } else if (socket.state() != QAbstractSocket::ConnectedState) {
                 answers[i] = Response::failure(QStringLiteral("closed"));
                 answered[i] = true;

@@ -2,6 +2,7 @@
 // ended test goes on holding its port, its data folder and its sets.
 #include "tests/support/TestAppPath.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -13,6 +14,8 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using qwn::test::kLeewayMs;
 
 class TestServerChild : public QObject
 {
@@ -44,13 +47,13 @@ void TestServerChild::serverEndsWithItsTest()
     qwn::test::TestAppPath home;
     QProcess test;
     test.start(QStringLiteral(SERVEROWNER_EXE), {home.dataFolder(), how});
-    while (!test.canReadLine() && test.waitForReadyRead(60000)) {
+    while (!test.canReadLine() && test.waitForReadyRead(kLeewayMs)) {
     }
     const pid_t server = pid_t(test.readLine().trimmed().toLongLong());
     QVERIFY(server > 0);
     if (how == QLatin1String("waits"))
         ::kill(pid_t(test.processId()), SIGKILL);
-    QVERIFY(test.waitForFinished(60000));
+    QVERIFY(test.waitForFinished(kLeewayMs));
 
     // Now this test's child, the server is collected here once it has ended.
     bool collected = false;
@@ -58,7 +61,7 @@ void TestServerChild::serverEndsWithItsTest()
         if (!collected && ::kill(server, SIGKILL) == 0)
             ::waitpid(server, nullptr, 0);
     });
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(kLeewayMs);
     while (!(collected = ::waitpid(server, nullptr, WNOHANG) == server) && !deadline.hasExpired())
         QThread::msleep(20);
     QVERIFY2(collected, "the server outlived its test");

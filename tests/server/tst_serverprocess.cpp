@@ -236,7 +236,7 @@ void TestServerProcess::killedClientLeavesNoRow()
     QVERIFY(holder.waitForReadyRead(test::kLeewayMs));
     QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("inserted"));
     holder.kill();
-    holder.waitForFinished(60000);
+    holder.waitForFinished(test::kLeewayMs);
     // Once the server sees the connection drop, the transaction is gone and the lock is free.
     QElapsedTimer waited;
     waited.start();
@@ -268,15 +268,15 @@ void TestServerProcess::brokenFrames()
     {
         QTcpSocket raw;
         raw.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
-        QVERIFY(raw.waitForConnected(60000));
+        QVERIFY(raw.waitForConnected(test::kLeewayMs));
         raw.write(bytes);
-        raw.waitForBytesWritten(60000);
+        raw.waitForBytesWritten(test::kLeewayMs);
         raw.disconnectFromHost(); // a truncated frame's sender may simply go away
     }
     {
         QTcpSocket raw; // a broken frame: the server closes that connection
         raw.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
-        QVERIFY(raw.waitForConnected(60000));
+        QVERIFY(raw.waitForConnected(test::kLeewayMs));
         raw.write(bytes);
         // Closed at once, and at the latest at the hello's limit.
         if (!QByteArray(QTest::currentDataTag()).startsWith("truncated")) {
@@ -382,10 +382,10 @@ void TestServerProcess::stoppingLetsIdleSessionsGo()
         clients.push_back(std::make_unique<QTcpSocket>());
         QTcpSocket &client = *clients.back();
         client.connectToHost(QHostAddress::LocalHost, tcp.serverPort());
-        QVERIFY(tcp.waitForNewConnection(60000));
-        QVERIFY(client.waitForConnected(60000));
+        QVERIFY(tcp.waitForNewConnection(test::kLeewayMs));
+        QVERIFY(client.waitForConnected(test::kLeewayMs));
         client.write(frameBody(encodeRequest(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)))));
-        QVERIFY(client.waitForReadyRead(60000));
+        QVERIFY(client.waitForReadyRead(test::kLeewayMs));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // A session that never wakes would hold stop() for good; the watchdog fails the test instead,
@@ -433,7 +433,7 @@ bool connectTo(QTcpSocket &client, quint16 port, TcpServer &tcp, const QString &
     if (!from.isEmpty() && !client.bind(QHostAddress(from)))
         return false;
     client.connectToHost(QHostAddress::LocalHost, port);
-    return tcp.waitForNewConnection(60000) && client.waitForConnected(60000);
+    return tcp.waitForNewConnection(test::kLeewayMs) && client.waitForConnected(test::kLeewayMs);
 }
 
 // The answer to a hello sent on a new connection to port.
@@ -543,7 +543,7 @@ void TestServerProcess::loginWindowConnectsAgainUnseen()
     // A connection greeted after the window's and as idle: once it is closed, so is the window's.
     QTcpSocket later;
     later.connectToHost(QHostAddress::LocalHost, m_server->port());
-    QVERIFY(later.waitForConnected(60000));
+    QVERIFY(later.waitForConnected(test::kLeewayMs));
     later.write(frameBody(encodeRequest(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)))));
     QTRY_VERIFY_WITH_TIMEOUT((later.waitForReadyRead(100), later.readAll(), later.state() == QAbstractSocket::UnconnectedState),
                              1000 + test::kLeewayMs);

@@ -45,7 +45,7 @@ QString otherProgram(const QString &file, const char *what)
 {
     QProcess other;
     other.start(QStringLiteral(OTHERSQLITE_EXE), {file, QLatin1String(what)});
-    if (!other.waitForFinished(60000))
+    if (!other.waitForFinished(test::kLeewayMs))
         return QStringLiteral("did not finish");
     return QString::fromUtf8(other.readAllStandardOutput()).trimmed();
 }

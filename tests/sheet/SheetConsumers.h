@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/Leeway.h"
 
 // The programs people open our sheets with: openpyxl (Debian's python3-openpyxl) and LibreOffice
 // Calc (libreoffice-calc-nogui), both installed by the setup script. Each answers nothing when the
@@ -40,7 +41,7 @@ inline bool runOpenpyxl(QProcess &python, const char *body, const QStringList &a
     const QString script = QStringLiteral("import sys\ntry:\n    import openpyxl\nexcept ImportError:\n    sys.exit(3)\n")
                            + QString::fromLatin1(body);
     python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() == 3)
+    if (!python.waitForFinished(kLeewayMs) || python.exitStatus() != QProcess::NormalExit || python.exitCode() == 3)
         return false;
     return true;
 }
@@ -131,7 +132,7 @@ inline std::optional<QList<QStringList>> plainReaderRows(const QString &path, QC
                                  "    for row in csv.reader(f, delimiter=sys.argv[2]):\n"
                                  "        sys.stdout.buffer.write('\\x1f'.join(row).encode() + b'\\x1e')\n"),
                   path, QString(delimiter)});
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+    if (!python.waitForFinished(kLeewayMs) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         return std::nullopt;
     QList<QStringList> rows;
     for (const QString &row : QString::fromUtf8(python.readAllStandardOutput()).split(QChar(0x1E), Qt::SkipEmptyParts))
@@ -164,7 +165,7 @@ inline std::optional<QStringList> libreOfficeRows(const QString &path)
                          QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"), out.path(), path});
     // A first start of LibreOffice on a busy machine takes minutes; this is no measure of speed.
-    if (!calc.waitForFinished(600000) || calc.exitCode() != 0)
+    if (!calc.waitForFinished(5 * kLeewayMs) || calc.exitCode() != 0)
         return std::nullopt;
     QFile csv(QDir(out.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
     if (!csv.open(QIODevice::ReadOnly))
@@ -190,7 +191,7 @@ inline std::optional<QString> libreOfficeSaved(const QString &path, const QStrin
     calc.start(program, arguments + QStringList{QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outFolder, path});
     const QString saved = QDir(outFolder).filePath(QFileInfo(path).completeBaseName() + QLatin1Char('.') + format);
     // A first start of LibreOffice on a busy machine takes minutes; this is no measure of speed.
-    if (!calc.waitForFinished(600000) || calc.exitCode() != 0 || !QFile::exists(saved))
+    if (!calc.waitForFinished(5 * kLeewayMs) || calc.exitCode() != 0 || !QFile::exists(saved))
         return std::nullopt;
     return saved;
 }

@@ -37,7 +37,7 @@ bool ServerProcess::start(const QString &dataFolder, QString *output, const QStr
     m_process.start();
     QByteArray seen;
     static const QRegularExpression listening(QStringLiteral("listening on [^:]+:(\\d+)"));
-    while (m_process.waitForReadyRead(60000) || m_process.bytesAvailable() > 0) {
+    while (m_process.waitForReadyRead(kLeewayMs) || m_process.bytesAvailable() > 0) {
         seen += m_process.readAllStandardOutput();
         const QRegularExpressionMatch match = listening.match(QString::fromUtf8(seen));
         if (match.hasMatch()) {
@@ -47,7 +47,7 @@ bool ServerProcess::start(const QString &dataFolder, QString *output, const QStr
         if (m_process.state() == QProcess::NotRunning)
             break;
     }
-    m_process.waitForFinished(60000);
+    m_process.waitForFinished(kLeewayMs);
     if (output)
         *output = QString::fromUtf8(seen + m_process.readAllStandardOutput() + m_process.readAllStandardError());
     return false;
@@ -57,7 +57,7 @@ void ServerProcess::stop()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
-        m_process.waitForFinished(60000);
+        m_process.waitForFinished(kLeewayMs);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Leeway.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -11,11 +13,6 @@ class SocketConnection;
 }
 
 namespace qwn::test {
-
-// What a busy machine may add to one of the server's limits before the server has acted on it (an
-// answer sent, a connection closed, a file removed): waits on the server are its limit and this,
-// never a guess of how long the work takes.
-constexpr int kLeewayMs = 120000;
 
 // The real qwn6100-server program, started on a free loopback port for one test. It lives no
 // longer than the thread that started it (the test's own), whichever way that ends.

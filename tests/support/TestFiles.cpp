@@ -1,6 +1,7 @@
 #include "tests/support/TestFiles.h"
 
 #include "common/IniFile.h"
+#include "tests/support/Leeway.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -78,7 +79,7 @@ QString copyOfServedSet(const QString &dataFolder, const QString &database, cons
     // have been quiet a moment, and again until neither changed while it was taken.
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 60000) {
+    while (waited.elapsed() < kLeewayMs) {
         const FileState fileBefore = stateOf(original);
         const FileState logBefore = stateOf(log);
         if (!quiet(fileBefore, logBefore)) {

@@ -5,6 +5,7 @@
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 
 class TestDevices : public QObject
 {
@@ -233,9 +235,9 @@ void TestDevices::displayFramesOnAPseudoTerminal()
         display->send(CustomerDisplay::kUnitPrice, QStringLiteral("12.5"));
         display->send(CustomerDisplay::kAmountDue, QStringLiteral("25.00"));
         QVERIFY(display->busy()); // queued: the caller did not wait
-        QTRY_VERIFY_WITH_TIMEOUT(!display->busy(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!display->busy(), kLeewayMs);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(received, expected, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(received, expected, kLeewayMs);
     // Each value's second frame waits at least 100 ms after its first, so the two values' last
     // frame cannot stand on the port sooner than twice that after the first was written.
     QVERIFY2(complete >= 2 * 90, qPrintable(QString::number(complete)));

@@ -1,6 +1,7 @@
 #include "platform/devices/VoiceCompanion.h"
 #include "voice/VoiceCompanionServer.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QFile>
 #include <QLocalServer>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 using namespace qwn;
+using qwn::test::kLeewayMs;
 
 class TestVoiceCompanion : public QObject
 {
@@ -119,20 +121,20 @@ void TestVoiceCompanion::companionLogsWhatItSays()
 {
     QTemporaryDir dir;
     Companion companion(dir, QStringLiteral("unix_socket:") + dir.filePath(QStringLiteral("no-speech-service")));
-    QVERIFY(companion.process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(findVoiceWindow(companion.name), 60000);
+    QVERIFY(companion.process.waitForStarted(kLeewayMs));
+    QTRY_VERIFY_WITH_TIMEOUT(findVoiceWindow(companion.name), kLeewayMs);
     QVERIFY(sendVoiceMessage(VoiceMessage::AmountDue, companion.name));
     QVERIFY(sendVoiceMessage(VoiceMessage::CheckedOut, companion.name));
     QVERIFY(sendVoiceMessage(VoiceMessage::PleaseWait, companion.name));
     const QStringList expected{QStringLiteral("2224 请付款95.50元"), QStringLiteral("2225 收您100元，找您4.5元，谢谢惠顾"),
                                QStringLiteral("2228 请稍候")};
-    QTRY_COMPARE_WITH_TIMEOUT(companion.messageLines(), expected, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(companion.messageLines(), expected, kLeewayMs);
     // The speech service takes its time to find that no engine is there, most on a busy machine.
-    QTRY_COMPARE_WITH_TIMEOUT(companion.voiceLines().size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(companion.voiceLines().size(), 1, kLeewayMs);
     QVERIFY2(companion.voiceLines().first().startsWith(QStringLiteral("没有可用的语音引擎，不朗读")),
              qPrintable(companion.voiceLines().first()));
     QVERIFY(closeVoiceCompanion(companion.name));
-    QVERIFY(companion.process.waitForFinished(60000));
+    QVERIFY(companion.process.waitForFinished(kLeewayMs));
     QVERIFY(!findVoiceWindow(companion.name));
 }
 
@@ -153,21 +155,21 @@ void TestVoiceCompanion::speaksWithTheMachinesMandarinVoice()
     speech.start(service, {QStringLiteral("--run-single"), QStringLiteral("--communication-method"), QStringLiteral("unix_socket"),
                            QStringLiteral("--socket-path"), socket, QStringLiteral("--pid-file"), dir.filePath(QStringLiteral("speechd.pid")),
                            QStringLiteral("--timeout"), QStringLiteral("0")});
-    QVERIFY(speech.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 60000);
+    QVERIFY(speech.waitForStarted(kLeewayMs));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), kLeewayMs);
     {
         Companion companion(dir, QStringLiteral("unix_socket:") + socket);
-        QVERIFY(companion.process.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(findVoiceWindow(companion.name), 60000);
-        QTRY_COMPARE_WITH_TIMEOUT(companion.voiceLines().size(), 1, 30000);
+        QVERIFY(companion.process.waitForStarted(kLeewayMs));
+        QTRY_VERIFY_WITH_TIMEOUT(findVoiceWindow(companion.name), kLeewayMs);
+        QTRY_COMPARE_WITH_TIMEOUT(companion.voiceLines().size(), 1, kLeewayMs);
         QVERIFY2(companion.voiceLines().first().startsWith(QStringLiteral("普通话语音: ")), qPrintable(companion.voiceLines().first()));
         QVERIFY(sendVoiceMessage(VoiceMessage::AmountDue, companion.name));
-        QTRY_COMPARE_WITH_TIMEOUT(companion.messageLines(), QStringList{QStringLiteral("2224 请付款95.50元")}, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(companion.messageLines(), QStringList{QStringLiteral("2224 请付款95.50元")}, kLeewayMs);
         QVERIFY(closeVoiceCompanion(companion.name));
-        QVERIFY(companion.process.waitForFinished(60000));
+        QVERIFY(companion.process.waitForFinished(kLeewayMs));
     }
     speech.terminate();
-    if (!speech.waitForFinished(60000))
+    if (!speech.waitForFinished(kLeewayMs))
         speech.kill();
 }
 

@@ -269,7 +269,7 @@ QString ClientDataSet::text(int row, int column) const
     case CellType::Integer:
         return QString::number(values.integer(stored));
     case CellType::Float:
-        return generalNumberText(values.real(stored));
+        return plainNumberText(values.real(stored)); // as a box shows it: never the exponent form
     case CellType::Text:
         if (m_kinds.at(column) != FieldKind::DateTime)
             return values.text(stored);

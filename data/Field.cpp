@@ -37,10 +37,7 @@ QString Field::asString() const
 
 QString Field::asBoxText(int decimals) const
 {
-    const QVariant stored = value();
-    if (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::Float)
-        return plainNumberText(stored.toDouble(), decimals);
-    return asString();
+    return FieldValue::boxText(value(), kind(), decimals);
 }
 
 qint64 Field::asInteger() const

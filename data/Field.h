@@ -27,8 +27,8 @@ public:
     QVariant value() const;
     bool isNull() const { return value().isNull(); }
     QString asString() const;
-    // The text a box shows for the field: a stored number as plainNumberText writes it to at most
-    // `decimals` places (data/NumberText.h), anything else as asString.
+    // The text a box shows for the field (FieldValue::boxText): a stored number as plainNumberText
+    // writes it to at most `decimals` places, anything else as asString.
     QString asBoxText(int decimals = kFinestBoxDecimals) const;
     qint64 asInteger() const;
     double asFloat() const;

@@ -128,6 +128,13 @@ QString FieldValue::toText(const QVariant &value, FieldKind kind)
     }
 }
 
+QString FieldValue::boxText(const QVariant &value, FieldKind kind, int decimals)
+{
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return plainNumberText(value.toDouble(), decimals);
+    return toText(value, kind);
+}
+
 qint64 FieldValue::toInteger(const QVariant &value)
 {
     const int type = value.typeId();

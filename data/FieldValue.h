@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/NumberText.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -20,6 +22,10 @@ public:
     static FieldKind kindOfValue(const QVariant &value);
 
     static QString toText(const QVariant &value, FieldKind kind);
+    // The text a box, a grid cell or a label shows for a stored value: a number as plainNumberText
+    // writes it to at most `decimals` places (never the exponent form toText keeps for SQL text),
+    // anything else as toText.
+    static QString boxText(const QVariant &value, FieldKind kind, int decimals = kFinestBoxDecimals);
     static qint64 toInteger(const QVariant &value);
     static double toFloat(const QVariant &value);
     static QDateTime toDateTime(const QVariant &value);

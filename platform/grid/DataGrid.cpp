@@ -373,7 +373,7 @@ void DataGrid::recomputeFooters()
                     const double total = ds->sum(column.fieldName);
                     const QString format = footer.format.isEmpty() ? column.displayFormat : footer.format;
                     text = DisplayFormat::isNumberFormat(format) ? DisplayFormat::formatNumber(format, total)
-                                                                 : generalNumberText(total);
+                                                                 : plainNumberText(total);
                 } catch (const DataError &) {
                     // A column of texts that are not numbers has no sum to show.
                 }

@@ -178,7 +178,7 @@ QString DisplayFormat::apply(const QString &format, const QVariant &value, Field
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    const QString plain = FieldValue::toText(value, kind);
+    const QString plain = FieldValue::boxText(value, kind);
     if (format.isEmpty())
         return plain;
     if (isNumberFormat(format)) {

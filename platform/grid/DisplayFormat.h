@@ -17,7 +17,8 @@ class DisplayFormat
 {
 public:
     // Null gives an empty text; a value the format does not fit (a text under a number format)
-    // gives the value's own text; an empty format gives the field's text.
+    // gives the value's own text; an empty format gives the field's text, a number as a plain
+    // decimal (FieldValue::boxText).
     static QString apply(const QString &format, const QVariant &value, FieldKind kind);
 
     static bool isNumberFormat(const QString &format);

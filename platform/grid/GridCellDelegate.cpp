@@ -1,5 +1,6 @@
 #include "platform/grid/GridCellDelegate.h"
 
+#include "data/FieldValue.h"
 #include "money/Money.h"
 #include "platform/grid/GridHeader.h"
 #include "platform/grid/GridModel.h"
@@ -63,6 +64,12 @@ void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
 namespace {
 
+// The stored value as the editor shows it, a number as a plain decimal that the cell reads back.
+QString storedText(const QModelIndex &index)
+{
+    return FieldValue::boxText(index.data(Qt::EditRole), FieldKind::Text);
+}
+
 QString editorText(QWidget *editor)
 {
     if (auto *box = qobject_cast<QComboBox *>(editor))
@@ -91,8 +98,7 @@ QWidget *GridCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
 void GridCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     // The stored value, not the display format: editing "8.00" shows what is kept.
-    const QVariant value = index.data(Qt::EditRole);
-    const QString text = value.isNull() ? QString() : value.toString();
+    const QString text = storedText(index);
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
         // A stored text outside the list stays as it is until another is chosen.
         if (box->findText(text.trimmed()) < 0)
@@ -106,7 +112,7 @@ void GridCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
 void GridCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     const QString text = editorText(editor);
-    const QString stored = index.data(Qt::EditRole).isNull() ? QString() : index.data(Qt::EditRole).toString();
+    const QString stored = storedText(index);
     if (text == stored || (qobject_cast<QComboBox *>(editor) && text == stored.trimmed())) {
         m_taken = true; // nothing typed: nothing to write
         return;

@@ -119,6 +119,8 @@ private Q_SLOTS:
     void titleClicksAlternate_data();
     void titleClicksAlternate();
     void footersFollowTheRowsShown();
+    void storedNumbersShowPlain_data();
+    void storedNumbersShowPlain();
     void rowNumbersFollowTheRowsShown();
     void colorsFromTheSettings_data();
     void colorsFromTheSettings();
@@ -407,6 +409,55 @@ void TestDataGrid::footersFollowTheRowsShown()
     m_dataSet->close();
     QCOMPARE(m_grid->footerText(0, 1), QString());
     QCOMPARE(m_grid->footerText(0, 0), QStringLiteral("合计"));
+}
+
+// A stored number shows in a cell, in a footer's sum and in the cell's editor as a plain decimal in
+// the column's format, to the cent by the money rule under a money format: without a format the
+// exponent form showed (2E15, 1E-7), which the number boxes refuse when the editor offers it.
+void TestDataGrid::storedNumbersShowPlain_data()
+{
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("plain");   // no format
+    QTest::addColumn<QString>("cents");   // "0.00"
+    QTest::addColumn<QString>("grouped"); // "#,##0.00"
+    QTest::newRow("100000") << 100000.0 << "100000" << "100000.00" << "100,000.00";
+    QTest::newRow("5e6") << 5e6 << "5000000" << "5000000.00" << "5,000,000.00";
+    QTest::newRow("1e-7") << 1e-7 << "0.0000001" << "0.00" << "0.00";
+    QTest::newRow("0.125: the half cent up") << 0.125 << "0.125" << "0.13" << "0.13";
+    QTest::newRow("2e15") << 2e15 << "2000000000000000" << "2000000000000000.00" << "2,000,000,000,000,000.00";
+    QTest::newRow("-0.0049: no sign on what rounds to nothing") << -0.0049 << "-0.0049" << "0.00" << "0.00";
+}
+
+void TestDataGrid::storedNumbersShowPlain()
+{
+    QFETCH(double, stored);
+    QFETCH(QString, plain);
+    QFETCH(QString, cents);
+    QFETCH(QString, grouped);
+    ResultSet rows;
+    rows.columns = {{QStringLiteral("Money"), QStringLiteral("float")}};
+    rows << QVariant(stored);
+    m_dataSet->setData(rows);
+    const auto column = [](const QString &format) {
+        return GridColumn(QStringLiteral("Money"), QStringLiteral("金额"), 90, format).withFooter(GridFooter::sum()).editing();
+    };
+    m_grid->setColumns({column(QString()), column(QStringLiteral("0.00")), column(QStringLiteral("#,##0.00"))});
+    const QStringList expected{plain, cents, grouped};
+    GridModel *model = m_grid->gridModel();
+    QStringList cells;
+    QStringList footers;
+    QStringList edited;
+    for (int c = 0; c < 3; ++c) {
+        cells << model->data(model->index(0, c)).toString();
+        footers << m_grid->footerText(0, c);
+        QLineEdit editor;
+        m_grid->itemDelegate()->setEditorData(&editor, model->index(0, c));
+        edited << editor.text();
+    }
+    QCOMPARE(cells, expected);
+    QCOMPARE(footers, expected);
+    // The editor offers the stored value, not the format's rounding.
+    QCOMPARE(edited, QStringList(3, plain));
 }
 
 void TestDataGrid::rowNumbersFollowTheRowsShown()

@@ -1,5 +1,6 @@
 #include "common/ResultValues.h"
 
+#include "data/FieldValue.h"
 #include "wire/ResultSet.h"
 
 namespace qwn {
@@ -17,7 +18,7 @@ QString dayText(const QDate &day)
 
 QString resultText(const ResultSet &rows, int row, const QString &column)
 {
-    return rows.value(row, column).toString().trimmed();
+    return FieldValue::boxText(rows.value(row, column), FieldKind::Text).trimmed();
 }
 
 QString resultText(const ResultSet &rows, int row, const char *column)

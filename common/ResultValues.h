@@ -13,7 +13,8 @@ class ResultSet;
 // A day as "yyyy-MM-dd", without quotes: the form dates take inside a literal and on screen.
 QString dayText(const QDate &day);
 
-// The text of a result's cell with the blanks around it dropped; empty for a NULL.
+// The text of a result's cell with the blanks around it dropped, a number as a box shows it
+// (FieldValue::boxText: a plain decimal, as a bill's cell reads it back); empty for a NULL.
 QString resultText(const ResultSet &rows, int row, const QString &column);
 QString resultText(const ResultSet &rows, int row, const char *column);
 

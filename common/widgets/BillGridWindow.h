@@ -203,14 +203,14 @@ protected:
                 lines << gridLine<Line>(row);
         return lines;
     }
-    // Each field shows the total of its column over lines; a field whose column holds a text
-    // that is not a number keeps what it showed.
+    // Each field shows the total of its column over lines as a plain decimal; a field whose column
+    // holds a text that is not a number keeps what it showed.
     template <class Line>
     static void showTotals(const QList<Line> &lines, std::initializer_list<std::pair<int, QLineEdit *>> fields)
     {
         for (const auto &[column, field] : fields)
             if (const std::optional<double> sum = billColumnTotal(lines, column))
-                field->setText(generalNumberText(*sum));
+                field->setText(plainNumberText(*sum));
     }
 
     void firstShown() override;

@@ -335,9 +335,9 @@ LoadedOutStock OutStockPosting::loadDraft(const QString &number, int maxLines)
             line.setCell(column, resultText(rows, r, name));
         line.setCell(ManufacturerTime, resultDayText(rows, r, "ManufacturerTime"));
         line.setCell(ValidTime, resultDayText(rows, r, "ValidTime"));
-        line.setCell(Quantity, generalNumberText(rows.value(r, QStringLiteral("OutAmount")).toDouble()));
-        line.setCell(Price, generalNumberText(rows.value(r, QStringLiteral("Outprice")).toDouble()));
-        line.setCell(StockFigure, generalNumberText(rows.value(r, QStringLiteral("InStockTotal")).toDouble()));
+        line.setCell(Quantity, plainNumberText(rows.value(r, QStringLiteral("OutAmount")).toDouble()));
+        line.setCell(Price, plainNumberText(rows.value(r, QStringLiteral("Outprice")).toDouble()));
+        line.setCell(StockFigure, plainNumberText(rows.value(r, QStringLiteral("InStockTotal")).toDouble()));
         OutStockLineMath::recalculate(line);
         draft.lines << line;
     }

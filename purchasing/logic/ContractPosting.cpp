@@ -268,7 +268,7 @@ ReplayedContract ContractPosting::loadContract(const QString &number, int maxLin
         StockInLine &line = contract.bill.lines[r];
         const double amount = rows.value(r, QStringLiteral("cgAmount")).toDouble() * rows.value(r, QStringLiteral("Inprice")).toDouble();
         const double factor = rows.value(r, QStringLiteral("Shlv")).toDouble() * 0.01 + 1;
-        line.setCell(Amount, generalNumberText(amount));
+        line.setCell(Amount, plainNumberText(amount));
         line.setCell(TaxAmount, money::lineText(factor * amount));
         contract.lineOfRow.insert(line.row,
                                   {rows.value(r, QStringLiteral("Stock_ID")).toInt(), rows.value(r, QStringLiteral("Drug_ID")).toInt()});

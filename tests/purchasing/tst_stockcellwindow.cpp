@@ -751,7 +751,8 @@ void TestStockCellWindow::draftSavedLoadedAndPosted()
     auto window = openWindow();
     child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
     child<QLineEdit>(window.get(), "EdtMemo")->setText(QStringLiteral("随货"));
-    fillLine(*window, 1, QStringLiteral("0001"));
+    // A quantity and an amount the general number form wrote as 1e+05 and 1e+06 when loaded.
+    fillLine(*window, 1, QStringLiteral("0001"), QStringLiteral("100000"));
     m_messages->answer(MsgOk);
     QTest::keyClick(window->grid(), Qt::Key_F7);
     QCOMPARE(m_messages->last().text(), QStringLiteral("本单据已存入草稿！"));
@@ -760,15 +761,19 @@ void TestStockCellWindow::draftSavedLoadedAndPosted()
 
     loadTheDraft(*window);
     QCOMPARE(window->grid()->cell(1, 1), QStringLiteral("0001"));
+    QCOMPARE(window->grid()->cell(10, 1), QStringLiteral("100000"));
+    QCOMPARE(window->grid()->cell(12, 1), QStringLiteral("1000000"));
     const QString memo = QStringLiteral("【录单人：") + m_set->login().FUserName + QStringLiteral("】随货");
     QCOMPARE(child<QLineEdit>(window.get(), "EdtMemo")->text(), memo);
-    QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAmount")->text(), QStringLiteral("2"));
+    QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAmount")->text(), QStringLiteral("100000"));
+    QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalMoney")->text(), QStringLiteral("1000000"));
     QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao where InStock_ID=") + Sql::text(draft).text())), 1);
 
     m_messages->answer(MsgOk);
     window->postBill();
     QCOMPARE(m_messages->last().text(), QStringLiteral("本单据入库完毕！"));
     QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao"))), 0);
+    QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock")), 100000.0);
 
     // The next bill keeps the memo; its draft comes back with the recorder once.
     fillLine(*window, 1, QStringLiteral("0002"));

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void aDraftCarriesItsRecorderOnce_data();
     void aDraftCarriesItsRecorderOnce();
     void loadingAContractsOpenLines();
+    void aLoadedBillShowsAndPostsItsFigures_data();
+    void aLoadedBillShowsAndPostsItsFigures();
     void aPickedDrugTakesItsLatestPurchasePrice_data();
     void aPickedDrugTakesItsLatestPurchasePrice();
 
@@ -108,9 +110,9 @@ StockInLine TestStockInPosting::line(int drug, const QString &quantity, const QS
     l.setCell(PasselNo, QStringLiteral("B01"));
     l.setCell(Quantity, quantity);
     l.setCell(Price, price);
-    l.setCell(Amount, generalNumberText(q * p));
+    l.setCell(Amount, plainNumberText(q * p));
     l.setCell(TaxRate, QStringLiteral("13"));
-    l.setCell(TaxPrice, generalNumberText(p * 1.13));
+    l.setCell(TaxPrice, plainNumberText(p * 1.13));
     l.setCell(Retail, QStringLiteral("25"));
     l.setCell(Trade, QStringLiteral("22"));
     l.setCell(Member, QStringLiteral("23"));
@@ -544,6 +546,60 @@ void TestStockInPosting::loadingAContractsOpenLines()
     QCOMPARE(loaded.memo, QStringLiteral("【录单人：王五】"));
     QCOMPARE(loaded.lines[0].cells[StockInColumn::Quantity].toDouble(), 3.0);
     QCOMPARE(loaded.lines[0].cells[StockInColumn::ContractLineId], QStringLiteral("602"));
+}
+
+// A bill loaded from a draft or from a contract's open lines shows its stored figures as they were
+// typed, and posts them: a figure of 100000 or a fine price came back in the exponent form, which
+// the posting refused as no number.
+void TestStockInPosting::aLoadedBillShowsAndPostsItsFigures_data()
+{
+    QTest::addColumn<bool>("contract");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("draft of 100000") << false << "100000" << "50" << "5000000";
+    QTest::newRow("draft of a price finer than a ten-thousandth") << false << "3" << "0.00001" << "0.00003";
+    QTest::newRow("contract's open line of 100000") << true << "100000" << "50" << "5000000";
+}
+
+void TestStockInPosting::aLoadedBillShowsAndPostsItsFigures()
+{
+    QFETCH(bool, contract);
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, amount);
+    StockInPosting posting(m_set->connection(), kUserId, kUserName);
+    LoadedBill loaded;
+    QString draft;
+    if (contract) {
+        run(QStringLiteral("insert into Stock_cght (Stock_id, inStock_ID, Drug_ID, Supplyer_ID, ValidTime, PasselNO, InStockTotal, Inprice, "
+                           "InStockMoney, Quality, oper_ID, ispass, CabinetName) values (701, 'HT7', %1, %2, '%3', 'B01', %4, %5, %6, '合格', "
+                           "'王五', 1, '药房')")
+                .arg(m_drug1)
+                .arg(m_supplier)
+                .arg(QDate::currentDate().addYears(1).toString(QStringLiteral("yyyy-MM-dd")), quantity, price, amount));
+        loaded = posting.loadContractLines(QStringLiteral("HT7"), 99);
+    } else {
+        StockInBill b = bill({line(m_drug1, quantity, price)});
+        const StockInCheck check = StockInPosting::checkDraft(b);
+        QVERIFY2(check.ok, qPrintable(check.message));
+        draft = posting.saveDraft(b);
+        loaded = posting.loadDraft(draft, 99);
+    }
+    QCOMPARE(loaded.lines.size(), 1);
+    const StockInLine &shown = loaded.lines[0];
+    QCOMPARE(shown.cells[StockInColumn::Quantity], quantity);
+    QCOMPARE(shown.cells[StockInColumn::Price], price);
+    QCOMPARE(shown.cells[StockInColumn::Amount], amount);
+
+    StockInBill b = bill(loaded.lines);
+    b.contractNo = loaded.contractNo;
+    b.loadedDraft = draft;
+    b.totalQuantity = quantity;
+    const QString number = post(b);
+    QVERIFY2(number.startsWith(QStringLiteral("CR")), qPrintable(number));
+    QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where InStock_ID=") + Sql::text(number).text()), quantity.toDouble());
+    QCOMPARE(scalar(QStringLiteral("select InStockMoney from StockInfo where InStock_ID=") + Sql::text(number).text()), amount.toDouble());
 }
 
 // A drug picked onto a new line is priced at its latest stock-in, whatever order its batches were

@@ -613,7 +613,7 @@ void TfrmChangeStock::reopenStagedLines()
 
 void TfrmChangeStock::sumMoney()
 {
-    reportDataError(this, [this] { m_lbMoney->setText(generalNumberText(m_transfer->stagedMoney())); });
+    reportDataError(this, [this] { m_lbMoney->setText(plainNumberText(m_transfer->stagedMoney())); });
 }
 
 void TfrmChangeStock::Button5Click()
@@ -645,7 +645,7 @@ void TfrmChangeStock::Button1Click()
     reopenStagedLines();
     // A whole batch moves with what it holds at shipping, which a sale since staging lowered:
     // the total shown is what moved, not what was staged.
-    reportDataError(this, [this] { m_lbMoney->setText(generalNumberText(m_transfer->shippedMoney())); });
+    reportDataError(this, [this] { m_lbMoney->setText(plainNumberText(m_transfer->shippedMoney())); });
     reportDataError(this, [this] {
         WaitWindowScope wait(kLoading);
         m_edtPY_Code->clear();

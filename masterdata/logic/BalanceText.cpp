@@ -10,7 +10,7 @@ QString balanceText(SocketConnection &connection, const QString &provider, const
     const ResultSet rows = connection.query(provider, statement);
     if (rows.rowCount() == 0)
         return label;
-    return label + FieldValue::toText(rows.value(0, 0), FieldKind::Float).trimmed();
+    return label + FieldValue::boxText(rows.value(0, 0), FieldKind::Float).trimmed();
 }
 
 } // namespace qwn

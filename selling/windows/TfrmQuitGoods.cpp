@@ -3,6 +3,7 @@
 #include "common/DataErrorText.h"
 #include "common/IniFile.h"
 #include "common/LookupLists.h"
+#include "common/ResultValues.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -504,7 +505,7 @@ void TfrmQuitGoods::takeSaleLine()
     EdtSaleAmount->setText(plainNumberText(line->saleAmount));
     EdtReturnNum->setText(plainNumberText(line->saleAmount));
     EdtOutPrice->setText(plainNumberText(line->outPrice));
-    EdtReturnMoney->setText(rows.value(row, QStringLiteral("TotalMoney")).toString());
+    EdtReturnMoney->setText(plainNumberText(resultNumber(rows, row, "TotalMoney"), 2));
     EdtCabinetName->setText(rows.value(row, QStringLiteral("CabinetName")).toString().trimmed());
     edtopUserName->setText(line->cashierName);
 }
@@ -622,7 +623,7 @@ void TfrmQuitGoods::takeSplitLine()
     EdtPartAmount->setText(plainNumberText(line.saleAmount));
     EdtPReturnNum->setText(plainNumberText(line.saleAmount));
     EdtPOutPrice->setText(plainNumberText(line.outPrice));
-    EdtPReturnMoney->setText(rows.value(row, QStringLiteral("Money")).toString());
+    EdtPReturnMoney->setText(plainNumberText(resultNumber(rows, row, "Money"), 2));
     edtPDrugNo->setText(rows.value(row, QStringLiteral("DrugNo")).toString().trimmed());
     m_filling = false;
 }

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void finderCutsALossAndFreesAnOverflow();
     void transferStagesShipsAndIsQueried_data();
     void transferStagesShipsAndIsQueried();
+    void transferAmountIsPlain_data();
+    void transferAmountIsPlain();
     void partOfABatchAndClosingWithStagedLines();
     void transferTakesTheFirstExpiringBatchFirst();
     void aBatchOutsideTheKnownWarehousesMovesWhole();
@@ -349,6 +351,36 @@ void TestLossAndTransferWindows::transferStagesShipsAndIsQueried()
     pages->setCurrentIndex(1); // opening the tab queries
     QCOMPARE(window->billList()->recordCount(), 1);
     QCOMPARE(child<QLabel>(window.get(), "LTimes")->text(), QStringLiteral("计次:1"));
+}
+
+// 调拔金额 shows the staged amount as a plain decimal: a tiny or a huge amount showed in the exponent
+// form.
+void TestLossAndTransferWindows::transferAmountIsPlain_data()
+{
+    QTest::addColumn<double>("price"); // of the batch of 10, staged whole
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("100000") << 10000.0 << QStringLiteral("100000");
+    QTest::newRow("5e6") << 500000.0 << QStringLiteral("5000000");
+    QTest::newRow("1e-7") << 1e-8 << QStringLiteral("0.0000001");
+    QTest::newRow("0.125") << 0.0125 << QStringLiteral("0.125");
+    QTest::newRow("2e15") << 2e14 << QStringLiteral("2000000000000000");
+    QTest::newRow("-0.0049") << -0.00049 << QStringLiteral("-0.0049");
+}
+
+void TestLossAndTransferWindows::transferAmountIsPlain()
+{
+    QFETCH(double, price);
+    QFETCH(QString, shown);
+    run(Sql("update Stock set InPrice=") + Sql::number(price));
+    TfrmChangeStock window(context());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.takeTransferBatch();
+    auto *receivingBox = child<QComboBox>(&window, "edtInStock");
+    receivingBox->setCurrentIndex(receivingBox->findText(QStringLiteral("乙")));
+    window.Button2Click();
+    QCOMPARE(window.stagedLines()->recordCount(), 1);
+    QCOMPARE(child<QLabel>(&window, "LbMoney")->text(), shown);
 }
 
 void TestLossAndTransferWindows::partOfABatchAndClosingWithStagedLines()

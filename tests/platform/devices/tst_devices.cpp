@@ -36,6 +36,7 @@ private Q_SLOTS:
     void drawerAndLineHeightBytes();
     void receiptBytesReachAPort();
     void displayPortNames();
+    void displayFramesOnAPseudoTerminal_data();
     void displayFramesOnAPseudoTerminal();
 };
 
@@ -192,8 +193,17 @@ void TestDevices::displayPortNames()
     QCOMPARE(CustomerDisplay::portName(1, QStringLiteral("/dev/ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
 }
 
+void TestDevices::displayFramesOnAPseudoTerminal_data()
+{
+    QTest::addColumn<bool>("held"); // the port takes nothing (its output stopped) while the values are sent
+    QTest::newRow("a port that takes the frames") << false;
+    // What the port does not take at once is kept and written, in order, once it takes again.
+    QTest::newRow("a port that takes nothing at first") << true;
+}
+
 void TestDevices::displayFramesOnAPseudoTerminal()
 {
+    QFETCH(bool, held);
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     QVERIFY(master >= 0);
     QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
@@ -232,9 +242,13 @@ void TestDevices::displayFramesOnAPseudoTerminal()
         QCOMPARE(port.c_iflag & (IXON | IXOFF), tcflag_t(0));
         // A second holder shares the same display.
         QCOMPARE(CustomerDisplay::acquire(2, 9600, QString()).get(), display.get());
+        if (held)
+            QCOMPARE(::tcflow(s, TCOOFF), 0);
         display->send(CustomerDisplay::kUnitPrice, QStringLiteral("12.5"));
         display->send(CustomerDisplay::kAmountDue, QStringLiteral("25.00"));
         QVERIFY(display->busy()); // queued: the caller did not wait
+        if (held)
+            QCOMPARE(::tcflow(s, TCOON), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!display->busy(), kLeewayMs);
     }
     QTRY_COMPARE_WITH_TIMEOUT(received, expected, kLeewayMs);

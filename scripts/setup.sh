@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake g++ ninja-build ccache pkg-config lld
-  qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-5compat-dev libgl-dev
+  qt6-base-dev qt6-charts-dev qt6-5compat-dev libgl-dev
   libsqlite3-dev libxlsxwriter-dev libminizip-dev
   fonts-noto-cjk poppler-utils xvfb
   qt6-translations-l10n tango-icon-theme

@@ -402,11 +402,15 @@ bool Replacement::create(QString *why)
         return failed(why, EISDIR);
     if ((look.get() >= 0 && S_ISREG(seen.st_mode) && isHeld(idOf(seen))) || heldName(m_dir, m_name))
         return failed(why, EBUSY);
-    if (look.get() >= 0 && S_ISREG(seen.st_mode))
+    if (!m_modeAsked && look.get() >= 0 && S_ISREG(seen.st_mode))
         m_mode = seen.st_mode & 07777;
+    // Made with its permissions (the umask may only narrow them), so that nobody the file is not
+    // for opens it under its fresh name before they are set: a descriptor opened then would read,
+    // or write, whatever the file is given later.
+    const mode_t made = m_mode ? m_mode & 0777 : 0666;
     for (int tries = 0; m_file < 0; ++tries) {
         const QByteArray fresh = m_name + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36) + kSuffix;
-        m_file = ::openat(m_dir, fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        m_file = ::openat(m_dir, fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
         if (m_file >= 0)
             m_fresh = fresh;
         else if (errno != EEXIST || tries == 8)
@@ -424,6 +428,7 @@ bool Replacement::create(QString *why)
 void Replacement::setMode(mode_t mode)
 {
     m_mode = mode;
+    m_modeAsked = true;
     if (m_file >= 0)
         ::fchmod(m_file, m_mode);
 }

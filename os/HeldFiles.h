@@ -95,7 +95,8 @@ public:
     bool create(QString *why);
     // The fresh file, open for writing.
     int handle() const { return m_file; }
-    // The new file's permissions, whatever the target's are (which it takes by default).
+    // The new file's permissions, whatever the target's are (which it takes by default). Given
+    // before create(), the fresh file has them from the moment its name appears.
     void setMode(mode_t mode);
     // Moves the fresh file, written and on the disk, over the target.
     bool commit(QString *why);
@@ -112,7 +113,8 @@ private:
     QString m_relative;
     int m_dir = -1;  // the target's folder (O_PATH)
     int m_file = -1; // the fresh file while it is written here
-    mode_t m_mode = 0; // the target's permissions, where it was a file
+    mode_t m_mode = 0; // the target's permissions, where it was a file, or those asked for
+    bool m_modeAsked = false;
     QByteArray m_name;
     QByteArray m_fresh; // while the fresh name is this object's
 };

@@ -163,10 +163,10 @@ BackupFolder::Target BackupFolder::target(const QString &written) const
         throw refusal(errno, shown);
     }
     target.file = std::make_unique<HeldFiles::Replacement>(m_root, relative);
+    target.file->setMode(0600); // from the fresh name's first moment, which another user may watch for
     QString why;
     if (!target.file->create(&why))
         throw SqlError(QStringLiteral("cannot write %1 in the backup folder: %2").arg(shown, why), QString());
-    target.file->setMode(0600);
     return target;
 }
 

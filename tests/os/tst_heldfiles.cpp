@@ -73,6 +73,8 @@ private Q_SLOTS:
     void sameInodeOnAnotherDevice();
     void replacementTakesTheTargetsPlace_data();
     void replacementTakesTheTargetsPlace();
+    void replacementHasItsModeFromItsFreshName_data();
+    void replacementHasItsModeFromItsFreshName();
     void pipesAndFoldersNeverWait_data();
     void pipesAndFoldersNeverWait();
 
@@ -266,6 +268,46 @@ void TestHeldFiles::replacementTakesTheTargetsPlace()
     const QStringList left = namesIn(QFileInfo(other(target)).path());
     QVERIFY2(std::none_of(left.cbegin(), left.cend(), [](const QString &name) { return name.endsWith(QLatin1String(".part")); }),
              qPrintable(left.join(QLatin1Char(' '))));
+}
+
+void TestHeldFiles::replacementHasItsModeFromItsFreshName_data()
+{
+    QTest::addColumn<int>("target"); // the permissions of the file there now; 0: none
+    QTest::addColumn<int>("asked");  // the permissions given before the fresh file is made; 0: none
+    QTest::addColumn<int>("mode");   // the fresh file's and then the target's
+    QTest::newRow("a target for its owner alone") << 0600 << 0 << 0600;
+    QTest::newRow("the owner's alone asked, over a target readable by all") << 0644 << 0600 << 0600;
+    QTest::newRow("the owner's alone asked, a new name") << 0 << 0600 << 0600;
+}
+
+// Permissions asked for, or taken from the target, are the fresh file's as soon as it has a name:
+// another user who opens it then would read (or write) what it is given afterwards.
+void TestHeldFiles::replacementHasItsModeFromItsFreshName()
+{
+    QFETCH(int, target);
+    QFETCH(int, asked);
+    QFETCH(int, mode);
+    const QString path = other(QStringLiteral("x.bak"));
+    if (target) {
+        write(path, "old");
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(target)), 0);
+    }
+    const auto modeOf = [](const QString &file) {
+        struct stat seen;
+        return ::stat(QFile::encodeName(file).constData(), &seen) == 0 ? int(seen.st_mode & 07777) : -1;
+    };
+
+    HeldFiles::Replacement replacement(other(QString()), QStringLiteral("x.bak"));
+    if (asked)
+        replacement.setMode(mode_t(asked));
+    QString why;
+    QVERIFY2(replacement.create(&why), qPrintable(why));
+    const QStringList fresh = namesIn(other(QString())).filter(QLatin1String(HeldFiles::Replacement::kSuffix));
+    QCOMPARE(fresh.size(), 1);
+    QCOMPARE(modeOf(other(fresh.constFirst())), mode);
+    QVERIFY2(::write(replacement.handle(), "new", 3) == 3 && replacement.commit(&why), qPrintable(why));
+    QCOMPARE(modeOf(path), mode);
 }
 
 void TestHeldFiles::pipesAndFoldersNeverWait_data()

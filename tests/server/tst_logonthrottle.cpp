@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace qwn;
 using namespace std::chrono_literals;
 
@@ -39,6 +41,18 @@ void tested(LogonThrottle &throttle, const QString &text, bool right)
         turn.right();
     else
         turn.wrong();
+}
+
+// A client that stays while it is looked at before `due`, and is gone at the next look after one
+// at or past it: an attempt that waits beyond `due` ends there.
+std::function<bool()> goneOnceLookedPast(LogonThrottle::Clock::time_point due)
+{
+    return [due, lookedPast = false]() mutable {
+        if (lookedPast)
+            return true;
+        lookedPast = LogonThrottle::Clock::now() >= due;
+        return false;
+    };
 }
 
 } // namespace
@@ -153,14 +167,7 @@ void TestLogonThrottle::waitedTriesOneAtATime()
     QVERIFY(first->await({})); // after its wait, being tested from now on
     LogonThrottle::Turn second(throttle, LogonThrottle::Attempt{guess.address, QStringLiteral("shop/CASH")});
     const LogonThrottle::Clock::time_point due = LogonThrottle::Clock::now() + LogonThrottle::kFirstWait;
-    bool lookedPastDue = false;
-    const auto goneOncePastDue = [&] {
-        if (lookedPastDue)
-            return true;
-        lookedPastDue = LogonThrottle::Clock::now() >= due;
-        return false;
-    };
-    QVERIFY2(!second.await(goneOncePastDue), "tested while the attempt before it was still being tested");
+    QVERIFY2(!second.await(goneOnceLookedPast(due)), "tested while the attempt before it was still being tested");
     first->wrong();
     first.reset();
     QCOMPARE(throttle.waitFor(guess).delay, 2 * LogonThrottle::kFirstWait);
@@ -231,14 +238,7 @@ void TestLogonThrottle::knownAddressTakesTheNextTurn()
         QVERIFY(turn.await([] { return true; }));
         turn.wrong();
     }
-    bool lookedPastDue = false;
-    const auto goneOncePastDue = [&] {
-        if (lookedPastDue)
-            return true;
-        lookedPastDue = LogonThrottle::Clock::now() >= due;
-        return false;
-    };
-    QVERIFY2(!guesser.await(goneOncePastDue), "tested after its own wait, as if the computers' guesses had taken no turn");
+    QVERIFY2(!guesser.await(goneOnceLookedPast(due)), "tested after its own wait, as if the computers' guesses had taken no turn");
     // Wrong there, the computers are known no more.
     LogonThrottle::Turn again(throttle, {QStringLiteral("10.0.0.5"), user});
     QVERIFY(!again.await([] { return true; }));

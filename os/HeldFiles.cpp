@@ -309,11 +309,13 @@ bool copy(int from, int to, qint64 bytes)
     return true;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes, QString *why)
+bool writeFile(const QString &path, const QByteArray &bytes, QString *why, mode_t mode)
 {
     int error = 0;
     {
         Replacement file(path);
+        if (mode)
+            file.setMode(mode);
         bool written = file.create(why);
         for (qsizetype done = 0; written && done < bytes.size();) {
             const ssize_t wrote = ::write(file.handle(), bytes.constData() + done, size_t(bytes.size() - done));

@@ -58,9 +58,9 @@ inline constexpr int kNotARegularFile = ENODEV;
 // errno on a failure.
 bool copy(int from, int to, qint64 bytes = -1);
 
-// Writes bytes as the whole new file at path, through a Replacement beside it; false with errno
-// and why.
-bool writeFile(const QString &path, const QByteArray &bytes, QString *why = nullptr);
+// Writes bytes as the whole new file at path, through a Replacement beside it, with the target's
+// permissions or, when given, mode; false with errno and why.
+bool writeFile(const QString &path, const QByteArray &bytes, QString *why = nullptr, mode_t mode = 0);
 
 // Why a call of the door failed, for a message: a held file is named as such.
 QString whyText(int error);

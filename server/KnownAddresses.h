@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace qwn {
@@ -26,12 +28,24 @@ public:
         bool testing = false; // an attempt of the user from here is being tested
     };
 
-    void proved(const QString &user, const QString &address);
-    void failed(const QString &user, const QString &address);
+    // Each true when the set of known pairs of a user and an address changed: a new pair (and
+    // maybe one pushed out by the bounds), a pair forgotten.
+    bool proved(const QString &user, const QString &address);
+    bool failed(const QString &user, const QString &address);
     // The entry, valid until the next change; null when the address is not known for the user.
     Entry *find(const QString &user, const QString &address);
     // Some user is known at the address.
     bool knowsAddress(const QString &address) const { return m_usersAt.contains(address); }
+
+    // The record as text, for a file: a first line of its own, then a line "user<TAB>address" for
+    // each pair, the least recently proved first, the user percent-encoded. No line is longer than
+    // kLineBytes (a pair that would make one is left out), so no text is longer than kMostBytes.
+    static constexpr int kLineBytes = 512;
+    static constexpr qsizetype kMostBytes = 64 + qsizetype(kAll) * kLineBytes;
+    QByteArray toText() const;
+    // The record a text of toText() holds, proved again in its order, so the bounds hold whatever
+    // it holds; nullopt for any other text.
+    static std::optional<KnownAddresses> fromText(const QByteArray &text);
 
 private:
     void remove(const QString &user, size_t index);

@@ -83,11 +83,26 @@ bool LogonThrottle::knowsAddress(const QString &address)
     return m_known.knowsAddress(address);
 }
 
+void LogonThrottle::keepKnownAddresses(const QString &dataFolder, KnownAddressesFile::Log log)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_knownFile)
+        return;
+    m_knownFile = std::make_unique<KnownAddressesFile>(dataFolder, std::move(log));
+    m_known = m_knownFile->read();
+}
+
+void LogonThrottle::knownChanged()
+{
+    if (m_knownFile)
+        m_knownFile->write(m_known.toText());
+}
+
 void LogonThrottle::addFailure(const Attempt &attempt, Clock::time_point now)
 {
     forgetIdleKeys(now);
-    if (!attempt.address.isEmpty())
-        m_known.failed(attempt.user.toLower(), attempt.address);
+    if (!attempt.address.isEmpty() && m_known.failed(attempt.user.toLower(), attempt.address))
+        knownChanged();
     for (const QString &name : keysOf(attempt)) {
         std::deque<Clock::time_point> &times = m_keys[name].failures;
         times.push_back(now);
@@ -134,8 +149,8 @@ LogonThrottle::Turn::~Turn()
     if (m_testing) {
         for (const QString &name : keysOf(m_attempt))
             --m_throttle.m_keys[name].testing;
-        if (m_right && !m_attempt.address.isEmpty())
-            m_throttle.m_known.proved(user, m_attempt.address);
+        if (m_right && !m_attempt.address.isEmpty() && m_throttle.m_known.proved(user, m_attempt.address))
+            m_throttle.knownChanged();
     }
     m_throttle.m_testEnded.wakeAll();
 }

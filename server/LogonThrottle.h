@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/KnownAddresses.h"
+#include "server/KnownAddressesFile.h"
 
 #include <QHash>
 #include <QMutex>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace qwn {
 
@@ -27,7 +29,8 @@ namespace qwn {
 // its address's own wrong passwords, and, one at a time for that user and address, is tested
 // ahead of the user's waiting attempts. A wrong password there makes the address unknown for the
 // user again and takes the next turn of the user's attempts that wait, so that guessers get no
-// more passwords tested from a known address than from any other.
+// more passwords tested from a known address than from any other. A server reached over the network
+// keeps its known addresses across restarts (KnownAddressesFile); the in-process one knows none.
 class LogonThrottle
 {
 public:
@@ -55,6 +58,10 @@ public:
     void failed(const Attempt &attempt, Clock::time_point now = Clock::now());
     // Some user has given its right password from the address and none wrong from there since.
     bool knowsAddress(const QString &address);
+    // Takes the known addresses from the data folder's file, and from now on writes it whenever
+    // the pairs of a user and an address that are known change (not at every logon); what cannot
+    // be read or written goes to log. Once only: later calls change nothing.
+    void keepKnownAddresses(const QString &dataFolder, KnownAddressesFile::Log log);
 
     // One attempt from its arrival to its outcome.
     class Turn
@@ -104,12 +111,14 @@ private:
     int recentFailures(Key &key, Clock::time_point now);
     void forgetIdleKeys(Clock::time_point now);
     void addFailure(const Attempt &attempt, Clock::time_point now);
+    void knownChanged();
     static Wait waitAfter(int failures);
 
     QMutex m_mutex;
     QWaitCondition m_testEnded;
     QHash<QString, Key> m_keys; // by "a:address" and "u:user"
     KnownAddresses m_known;
+    std::unique_ptr<KnownAddressesFile> m_knownFile; // gone first: what is left to write is written
 };
 
 } // namespace qwn

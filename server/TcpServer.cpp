@@ -32,6 +32,8 @@ TcpServer::~TcpServer()
 bool TcpServer::start(const QHostAddress &address, quint16 port, QString *error)
 {
     m_stopping->store(false);
+    // Only a server reached over the network sees addresses to know.
+    m_server.logonThrottle().keepKnownAddresses(m_server.dataFolder(), [&server = m_server](const QString &line) { server.log(line); });
     // Answers sent over a connection come back to the server, and their buffers serve the next
     // ones: a quarter of the answers' memory may wait in them.
     AnswerBuffers::keep((m_server.settings().answerMegabytes << 20) / 4);

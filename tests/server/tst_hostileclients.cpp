@@ -9,6 +9,7 @@
 #include "tests/support/TestLogon.h"
 #include "tests/support/TestUsers.h"
 #include "passwordhash/PasswordHash.h"
+#include "server/KnownAddressesFile.h"
 #include "server/LogonThrottle.h"
 #include "server/sql/SqlEngine.h"
 #include "wire/Logon.h"
@@ -138,15 +139,18 @@ void TestHostileClients::cleanup()
 }
 
 
-// Every file of the data folder but SQLite's shared-memory index (which readers touch) and an
-// empty write-ahead log (which comes and goes with connections).
+// Every file of the data folder but SQLite's shared-memory index (which readers touch), an empty
+// write-ahead log (which comes and goes with connections) and the addresses the server knows
+// (written on a thread of its own, some time after a logon has made one known).
 QMap<QString, QByteArray> TestHostileClients::dataChecksums() const
 {
     QMap<QString, QByteArray> sums;
+    const QString known = QFileInfo(KnownAddressesFile::path(m_home->dataFolder())).fileName();
     QDirIterator it(m_home->dataFolder(), QDir::Files | QDir::Hidden);
     while (it.hasNext()) {
         const QFileInfo file(it.next());
-        if (file.fileName().endsWith(QLatin1String("-shm")) || (file.fileName().endsWith(QLatin1String("-wal")) && file.size() == 0))
+        if (file.fileName().endsWith(QLatin1String("-shm")) || (file.fileName().endsWith(QLatin1String("-wal")) && file.size() == 0)
+            || file.fileName().startsWith(known))
             continue;
         QFile f(file.filePath());
         if (f.open(QIODevice::ReadOnly))

@@ -1,4 +1,5 @@
 #include "tests/server/HostileServer.h"
+#include "server/KnownAddressesFile.h"
 #include "tests/support/FrameSocket.h"
 #include "data/DataError.h"
 #include "wire/Frame.h"
@@ -138,6 +139,23 @@ const QString kLongList = QStringLiteral("with recursive r(i) as (select 1 union
                                          "select i, printf('%040d', i) as a, printf('%040d', 7 * i) as b from r");
 const QString kBudgetUsedUp = QStringLiteral("服务器为查询结果留出的内存已用完，请稍后再试");
 
+// 741's logon in ShopA at its till's computer (127.0.0.1), on any thread: empty, or why it did not
+// log on.
+QString tillLogsOn(quint16 port, const QString &password = QStringLiteral("741"))
+{
+    test::FrameSocket till(port, RawClient::answerWaitMs());
+    for (const Request &r : {Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)),
+                             Request::execute(QStringLiteral("UserQry"), QStringLiteral("Use ShopA")),
+                             Request::call(QLatin1String(LogonMethod::kUserLogon), {QStringLiteral("741"), password, QString()})}) {
+        const Response answer = till.ask(r);
+        if (!answer.ok)
+            return answer.error;
+        if (r.kind == Request::Kind::Call && answer.outputs.value(0).toInt() != int(LogonOutcome::LoggedOn))
+            return QStringLiteral("logon outcome %1").arg(answer.outputs.value(0).toInt());
+    }
+    return QString();
+}
+
 } // namespace
 
 // Crowds against the server program: many sessions, strangers and slow readers at once. Each case
@@ -151,6 +169,8 @@ private Q_SLOTS:
     void rightLogonsAtOnceWaitForNoGuesser();
     void tillLogsOnBesideGuessers_data();
     void tillLogsOnBesideGuessers();
+    void tillIsKnownAfterARestart_data();
+    void tillIsKnownAfterARestart();
     void slowReadersAreHeldToTheLimits_data();
     void slowReadersAreHeldToTheLimits();
     void strangersLeaveATillItsPlace_data();
@@ -223,20 +243,7 @@ void TestHostileCrowds::tillLogsOnBesideGuessers()
     createShops();
     const quint16 port = m_server->port();
     const Request use = Request::execute(QStringLiteral("UserQry"), QStringLiteral("Use ShopA"));
-    // The till's logon from 127.0.0.1, on any thread: empty, or why it did not log on.
-    const auto tillLogsOn = [port, use] {
-        test::FrameSocket till(port, RawClient::answerWaitMs());
-        for (const Request &r : {Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)), use,
-                                 Request::call(QLatin1String(LogonMethod::kUserLogon), {QStringLiteral("741"), QStringLiteral("741"), QString()})}) {
-            const Response answer = till.ask(r);
-            if (!answer.ok)
-                return answer.error;
-            if (r.kind == Request::Kind::Call && answer.outputs.value(0).toInt() != int(LogonOutcome::LoggedOn))
-                return QStringLiteral("logon outcome %1").arg(answer.outputs.value(0).toInt());
-        }
-        return QString();
-    };
-    QCOMPARE(tillLogsOn(), QString());
+    QCOMPARE(tillLogsOn(port), QString());
 
     const Request guess = Request::call(QLatin1String(LogonMethod::kUserLogon), {QStringLiteral("741"), QStringLiteral("guess"), QString()});
     struct Guesser
@@ -273,7 +280,7 @@ void TestHostileCrowds::tillLogsOnBesideGuessers()
     std::thread tillThread([&] {
         for (int i = 1; i <= kTillLogons; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::max<qint64>(0, i * 1000 - clock.elapsed())));
-            const QString refused = tillLogsOn();
+            const QString refused = tillLogsOn(port);
             if (!refused.isEmpty())
                 refusals.push_back(QStringLiteral("logon %1: %2").arg(i).arg(refused));
         }
@@ -311,6 +318,53 @@ void TestHostileCrowds::tillLogsOnBesideGuessers()
     const int allowed = test::guessesAllowedWithin(took);
     QVERIFY2(tried >= LogonThrottle::kFree && tried <= allowed,
              qPrintable(QStringLiteral("%1 tries in %2 ms, %3 allowed").arg(tried).arg(took).arg(allowed)));
+    tillWorks();
+}
+
+// 741 logs on at its till's computer (127.0.0.1); the server stops and starts again on the same data
+// folder, as after a power cut, and guessers from other addresses use up 741's free tries. 741's
+// next logon from its till waits for none of their turns (the server's log tells of every logon
+// that waits), unless its last password there before the stop was wrong.
+void TestHostileCrowds::tillIsKnownAfterARestart_data()
+{
+    QTest::addColumn<QStringList>("passwords"); // given at the till before the stop
+    QTest::addColumn<bool>("waits");
+    QTest::newRow("logged on there") << QStringList{QStringLiteral("741")} << false;
+    QTest::newRow("a wrong password there since") << QStringList{QStringLiteral("741"), QStringLiteral("guess")} << true;
+}
+
+void TestHostileCrowds::tillIsKnownAfterARestart()
+{
+    QFETCH(QStringList, passwords);
+    QFETCH(bool, waits);
+    createShops();
+    const QString wrong = QStringLiteral("logon outcome %1").arg(int(LogonOutcome::WrongPassword));
+    const auto fileKnowsTheTill = [file = KnownAddressesFile::path(m_home->dataFolder())] {
+        QFile known(file);
+        return known.open(QIODevice::ReadOnly) && known.readAll().contains("\nshopa/741\t127.0.0.1\n");
+    };
+    for (const QString &password : passwords) {
+        const bool right = password == QLatin1String("741");
+        QCOMPARE(tillLogsOn(m_server->port(), password), right ? QString() : wrong);
+        // The server writes its file on a thread of its own once the logon is decided.
+        QElapsedTimer waited;
+        waited.start();
+        while (fileKnowsTheTill() != right && waited.elapsed() < test::kLeewayMs)
+            QThread::msleep(20);
+        QCOMPARE(fileKnowsTheTill(), right);
+    }
+    startServer(); // the one before is killed
+    for (int i = 0; i < LogonThrottle::kFree; ++i) {
+        RawClient guesser(m_server->port(), QStringLiteral("127.0.0.%1").arg(2 + i));
+        guesser.greet();
+        QVERIFY(guesser.sql(QStringLiteral("Use ShopA")).ok);
+        const Response answer = guesser.call(LogonMethod::kUserLogon, {QStringLiteral("741"), QStringLiteral("guess"), QString()});
+        QVERIFY2(answer.ok && answer.outputs.value(0).toInt() == int(LogonOutcome::WrongPassword), qPrintable(answer.error));
+    }
+    serverLog();
+    QCOMPARE(tillLogsOn(m_server->port()), QString());
+    const QString log = serverLog();
+    QVERIFY2(log.contains(QStringLiteral("logon of ShopA/741 from 127.0.0.1 waits")) == waits, qPrintable(log));
     tillWorks();
 }
 

@@ -1,10 +1,19 @@
 #include "server/KnownAddresses.h"
+#include "server/KnownAddressesFile.h"
 #include "server/LogonThrottle.h"
 #include "tests/support/GuardedTest.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <memory>
+#include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qwn;
 using namespace std::chrono_literals;
@@ -23,6 +32,9 @@ private Q_SLOTS:
     void knownAddressTakesTheNextTurn();
     void knownAddressesAreBounded_data();
     void knownAddressesAreBounded();
+    void knownAddressesFile();
+    void whatLiesAtTheFilesName_data();
+    void whatLiesAtTheFilesName();
 };
 
 namespace {
@@ -54,6 +66,41 @@ std::function<bool()> goneOnceLookedPast(LogonThrottle::Clock::time_point due)
         return false;
     };
 }
+
+// A throttle that keeps its known addresses in a data folder of its own, as a server reached over
+// the network does, and the lines it logged; restart() stands for the server's restart.
+class KeptThrottle
+{
+public:
+    QString folder() const { return m_folder.path(); }
+    QString file() const { return KnownAddressesFile::path(m_folder.path()); }
+    void start()
+    {
+        m_throttle = std::make_unique<LogonThrottle>();
+        m_throttle->keepKnownAddresses(m_folder.path(), [this](const QString &line) {
+            const std::lock_guard lock(m_mutex);
+            m_log.append(line);
+        });
+    }
+    void restart()
+    {
+        m_throttle.reset(); // what was left to write is written
+        start();
+    }
+    LogonThrottle &operator*() { return *m_throttle; }
+    LogonThrottle *operator->() { return m_throttle.get(); }
+    QString log()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_log.join(QLatin1Char('\n'));
+    }
+
+private:
+    QTemporaryDir m_folder;
+    std::mutex m_mutex;
+    QStringList m_log;
+    std::unique_ptr<LogonThrottle> m_throttle; // gone first: its writer may still log
+};
 
 } // namespace
 
@@ -173,7 +220,8 @@ void TestLogonThrottle::waitedTriesOneAtATime()
     QCOMPARE(throttle.waitFor(guess).delay, 2 * LogonThrottle::kFirstWait);
 }
 
-// Passwords tried earlier as "address|user" ("+": right, "-": wrong), each a free try; then, while
+// Passwords tried earlier as "address|user" ("+": right, "-": wrong), each a free try, and "~" a
+// restart of the server, which keeps its known addresses in its data folder; then, while
 // an attempt of the user from an address is being tested, guessers from 10.0.0.6 have used up the
 // user's free tries: whether the next attempt is tested at once or waits its turn behind them.
 void TestLogonThrottle::knownAddressGoesAhead_data()
@@ -196,6 +244,13 @@ void TestLogonThrottle::knownAddressGoesAhead_data()
         << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/A -10.0.0.5|shop/B -10.0.0.5|shop/C -10.0.0.5|shop/D -10.0.0.5|shop/E") << guess << till << false;
     QTest::newRow("while another attempt from there is being tested") << steps("+10.0.0.5|shop/741") << "10.0.0.5" << till << false;
     QTest::newRow("in-process, no address to know") << steps("+|shop/741") << guess << "|shop/741" << false;
+    QTest::newRow("the till's own computer, after a restart") << steps("+10.0.0.5|shop/741 ~") << guess << till << true;
+    QTest::newRow("an IPv6 till, after a restart") << steps("+fe80::5|shop/741 ~") << guess << "fe80::5|shop/741" << true;
+    QTest::newRow("a wrong password there before a restart")
+        << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/741 ~") << guess << till << false;
+    QTest::newRow("the right one again before a restart")
+        << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/741 +10.0.0.5|shop/741 ~") << guess << till << true;
+    QTest::newRow("a wrong password there after a restart") << steps("+10.0.0.5|shop/741 ~ -10.0.0.5|shop/741") << guess << till << false;
 }
 
 void TestLogonThrottle::knownAddressGoesAhead()
@@ -204,9 +259,16 @@ void TestLogonThrottle::knownAddressGoesAhead()
     QFETCH(QString, underWayFrom);
     QFETCH(QString, next);
     QFETCH(bool, startsAtOnce);
-    LogonThrottle throttle;
-    for (const QString &step : before)
-        tested(throttle, step.mid(1), step.startsWith(QLatin1Char('+')));
+    KeptThrottle kept;
+    kept.start();
+    for (const QString &step : before) {
+        if (step == QLatin1String("~"))
+            kept.restart();
+        else
+            tested(*kept, step.mid(1), step.startsWith(QLatin1Char('+')));
+    }
+    QCOMPARE(kept.log(), QString());
+    LogonThrottle &throttle = *kept;
     const QString user = next.section(QLatin1Char('|'), 1);
     LogonThrottle::Turn underWay(throttle, {underWayFrom, user});
     QVERIFY(underWay.await({}));
@@ -246,8 +308,9 @@ void TestLogonThrottle::knownAddressTakesTheNextTurn()
 
 // What the server keeps of the addresses where users gave their right passwords, step by step as
 // "user@address" (a right password), "!user@address" (a wrong one), "user@address*n" (n right
-// ones, from address0 on) and "user*n@address" (n users, from user0 on): which users are known
-// where after them, and at which addresses some user is ("!address": none is).
+// ones, from address0 on), "user*n@address" (n users, from user0 on) and "~" (the record read back
+// from the text its file keeps): which users are known where after them, and at which addresses
+// some user is ("!address": none is).
 void TestLogonThrottle::knownAddressesAreBounded_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -270,6 +333,12 @@ void TestLogonThrottle::knownAddressesAreBounded_data()
     QTest::newRow("one user's new addresses push out none of another's")
         << words("742@x 741@a*%1", 3 * perUser) << words("742@x") << words("741@a0") << words("x");
     QTest::newRow("all users together") << words("u*%1@x u@y", KnownAddresses::kAll) << words("u1@x u@y") << words("u0@x") << words("x y");
+    QTest::newRow("read back, a user's last proved stays")
+        << words("741@10.0.0.*%1 741@10.0.0.0 ~ 741@10.0.1.1", perUser) << words("741@10.0.0.0 741@10.0.1.1") << words("741@10.0.0.1")
+        << words("10.0.0.0 !10.0.0.1 10.0.1.1");
+    QTest::newRow("read back, all users' last proved stays")
+        << words("u*%1@10.0.0.1 u0@10.0.0.1 ~ u@10.0.0.2", KnownAddresses::kAll) << words("u0@10.0.0.1 u@10.0.0.2")
+        << words("u1@10.0.0.1") << words("10.0.0.1 10.0.0.2");
 }
 
 void TestLogonThrottle::knownAddressesAreBounded()
@@ -280,6 +349,12 @@ void TestLogonThrottle::knownAddressesAreBounded()
     QFETCH(QStringList, addresses);
     KnownAddresses record;
     for (const QString &step : steps) {
+        if (step == QLatin1String("~")) {
+            std::optional<KnownAddresses> read = KnownAddresses::fromText(record.toText());
+            QVERIFY(read);
+            record = std::move(*read);
+            continue;
+        }
         const bool wrong = step.startsWith(QLatin1Char('!'));
         const QString user = step.section(QLatin1Char('@'), 0, 0).remove(QLatin1Char('!'));
         const QString address = step.section(QLatin1Char('@'), 1);
@@ -305,6 +380,111 @@ void TestLogonThrottle::knownAddressesAreBounded()
     for (const QString &address : addresses) {
         const bool none = address.startsWith(QLatin1Char('!'));
         QVERIFY2(record.knowsAddress(address.mid(none ? 1 : 0)) != none, qPrintable(address));
+    }
+}
+
+// The known addresses' file is the server's alone and written when the known pairs change: a
+// user's name of any text comes back as it was, a right password where the user is known already
+// writes nothing, and a wrong one there forgets the pair in the file too.
+void TestLogonThrottle::knownAddressesFile()
+{
+    KeptThrottle kept;
+    kept.start();
+    const QString user = QStringLiteral("shop/收银 1\t%0a\n");
+    const QString till = QStringLiteral("10.0.0.5|") + user;
+    const auto fileKnowsTheTill = [&kept, &user] {
+        QFile file(kept.file());
+        std::optional<KnownAddresses> read = file.open(QIODevice::ReadOnly) ? KnownAddresses::fromText(file.readAll()) : std::nullopt;
+        return read && read->find(user, QStringLiteral("10.0.0.5")) != nullptr;
+    };
+    tested(*kept, till, true);
+    kept.restart();
+    QVERIFY(fileKnowsTheTill());
+    struct stat first;
+    QCOMPARE(::lstat(QFile::encodeName(kept.file()).constData(), &first), 0);
+    QVERIFY(S_ISREG(first.st_mode));
+    QCOMPARE(first.st_mode & 07777, mode_t(0600));
+
+    tested(*kept, till, true);
+    kept.restart();
+    struct stat again;
+    QCOMPARE(::lstat(QFile::encodeName(kept.file()).constData(), &again), 0);
+    QVERIFY2(again.st_ino == first.st_ino, "written again for a logon that changed nothing known");
+
+    tested(*kept, till, false);
+    kept.restart();
+    QVERIFY(!fileKnowsTheTill());
+    QVERIFY(!kept->knowsAddress(QStringLiteral("10.0.0.5")));
+    QCOMPARE(kept.log(), QString());
+}
+
+// What lies at the known addresses' file's name when the server starts, though no server wrote it
+// so: nothing is known from it, the log names it, and logons go on. Where the name can take a file
+// (not a folder), the next change of the known addresses puts the server's own file there, in the
+// place of a link or a pipe, and leaves the link's target as it was.
+void TestLogonThrottle::whatLiesAtTheFilesName_data()
+{
+    QTest::addColumn<QString>("kind"); // a file, a sparse file of that many bytes, a link to a file, a pipe, a folder
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray first = "qwn6100 known addresses 1\n";
+    const QByteArray till = first + "shop/741\t10.0.0.5\n";
+    QByteArray tooMany = first;
+    for (int i = 0; i <= KnownAddresses::kAll; ++i)
+        tooMany += "u" + QByteArray::number(i) + "\t10.0.0.5\n";
+    QTest::newRow("a file of another kind") << "file" << QByteArray("[Limits]\nStatementSeconds=2\n");
+    QTest::newRow("a record of another form") << "file" << QByteArray("qwn6100 known addresses 2\nshop/741\t10.0.0.5\n");
+    QTest::newRow("a line without its address") << "file" << QByteArray(first + "shop/741\n" + till.sliced(first.size()));
+    QTest::newRow("a computer's name for an address") << "file" << QByteArray(first + "shop/741\ttill-pc\n" + till.sliced(first.size()));
+    QTest::newRow("a user as no record writes one") << "file" << QByteArray(first + "SHOP/741\t10.0.0.5\n");
+    QTest::newRow("more pairs than a record holds") << "file" << tooMany;
+    QTest::newRow("a gigabyte") << "sparse" << QByteArray::number(qint64(1) << 30);
+    QTest::newRow("a link to a record") << "link" << till;
+    QTest::newRow("a pipe") << "pipe" << QByteArray();
+    QTest::newRow("a folder") << "folder" << QByteArray();
+}
+
+void TestLogonThrottle::whatLiesAtTheFilesName()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    KeptThrottle kept;
+    const QByteArray name = QFile::encodeName(kept.file());
+    const QString target = QDir(kept.folder()).filePath(QStringLiteral("elsewhere"));
+    QFile file(kind == QLatin1String("link") ? target : kept.file());
+    if (kind == QLatin1String("file") || kind == QLatin1String("link")) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+    }
+    if (kind == QLatin1String("sparse"))
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(bytes.toLongLong()));
+    if (kind == QLatin1String("link"))
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), name.constData()), 0);
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(kept.file()));
+
+    kept.start();
+    QVERIFY(!kept->knowsAddress(QStringLiteral("10.0.0.5")));
+    QVERIFY2(kept.log().contains(QStringLiteral(".qwn6100-known-addresses")), qPrintable(kept.log()));
+    tested(*kept, QStringLiteral("10.0.0.9|shop/742"), true);
+    QVERIFY(kept->knowsAddress(QStringLiteral("10.0.0.9")));
+    kept.restart();
+    if (kind == QLatin1String("folder")) {
+        QVERIFY2(kept.log().contains(QStringLiteral("cannot be written")), qPrintable(kept.log()));
+        QVERIFY(!kept->knowsAddress(QStringLiteral("10.0.0.9")));
+        return;
+    }
+    QVERIFY2(kept->knowsAddress(QStringLiteral("10.0.0.9")), qPrintable(kept.log()));
+    QVERIFY(!kept->knowsAddress(QStringLiteral("10.0.0.5")));
+    struct stat seen;
+    QCOMPARE(::lstat(name.constData(), &seen), 0);
+    QVERIFY(S_ISREG(seen.st_mode));
+    QCOMPARE(seen.st_mode & 07777, mode_t(0600));
+    if (kind == QLatin1String("link")) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "data/Sql.h"
 #include "data/SocketConnection.h"
 #include "passwordhash/PasswordHash.h"
+#include "server/KnownAddressesFile.h"
 #include "server/PrivateFolder.h"
 #include "wire/Logon.h"
 #include "tests/server/CallOutcome.h"
@@ -588,6 +589,9 @@ void TestSetFile::workFolderTakenAwayDuringABackup()
     auto till = tillOnSetA();
     const QString backups = m_home->path() + QStringLiteral("Backup");
     QVERIFY(QDir().mkpath(backups));
+    // The till's address, known since its logon, is written in the data folder on a thread of the
+    // server's own: that is done before the folder is looked at.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(KnownAddressesFile::path(m_home->dataFolder())), test::kLeewayMs);
     const QStringList dataBefore = QDir(m_home->dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     int made = 0;
     {

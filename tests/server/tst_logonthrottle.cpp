@@ -27,6 +27,8 @@ private Q_SLOTS:
     void triesUnderWay_data();
     void triesUnderWay();
     void waitedTriesOneAtATime();
+    void rightPasswordGivesNoTriesBack_data();
+    void rightPasswordGivesNoTriesBack();
     void knownAddressGoesAhead_data();
     void knownAddressGoesAhead();
     void knownAddressTakesTheNextTurn();
@@ -220,6 +222,38 @@ void TestLogonThrottle::waitedTriesOneAtATime()
     QCOMPARE(throttle.waitFor(guess).delay, 2 * LogonThrottle::kFirstWait);
 }
 
+// Guessers at 10.0.0.6 have used up 741's free tries; then 741 gives its right password (at a
+// computer where it gave it before, when "known"): the guessers' wrong passwords still count, for
+// the user and for their address, and the next guess waits as long as before.
+void TestLogonThrottle::rightPasswordGivesNoTriesBack_data()
+{
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<QString>("guess");
+    QTest::newRow("at the till's own computer") << "10.0.0.5|shop/741" << true << "10.0.0.7|shop/741";
+    QTest::newRow("at another computer") << "10.0.0.8|shop/741" << false << "10.0.0.7|shop/741";
+    QTest::newRow("at the guessers' own address") << "10.0.0.6|shop/741" << false << "10.0.0.6|shop/CASH";
+    QTest::newRow("in-process") << "|shop/741" << false << "|shop/741";
+}
+
+void TestLogonThrottle::rightPasswordGivesNoTriesBack()
+{
+    QFETCH(QString, right);
+    QFETCH(bool, known);
+    QFETCH(QString, guess);
+    LogonThrottle throttle;
+    if (known)
+        tested(throttle, right, true);
+    for (int i = 0; i < LogonThrottle::kFree; ++i)
+        throttle.failed({QStringLiteral("10.0.0.6"), QStringLiteral("shop/741")});
+    {
+        LogonThrottle::Turn turn(throttle, attemptOf(right));
+        QVERIFY(turn.await({})); // at once from a known computer, else after its turn
+        turn.right();
+    }
+    QCOMPARE(throttle.waitFor(attemptOf(guess)).delay, LogonThrottle::kFirstWait);
+}
+
 // Passwords tried earlier as "address|user" ("+": right, "-": wrong), each a free try, and "~" a
 // restart of the server, which keeps its known addresses in its data folder; then, while
 // an attempt of the user from an address is being tested, guessers from 10.0.0.6 have used up the
@@ -235,6 +269,7 @@ void TestLogonThrottle::knownAddressGoesAhead_data()
     const auto steps = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
     QTest::newRow("the till's own computer") << steps("+10.0.0.5|shop/741") << guess << till << true;
     QTest::newRow("user names ignore case") << steps("+10.0.0.5|shop/741") << guess << "10.0.0.5|SHOP/741" << true;
+    QTest::newRow("the till's own computer, logged on there again") << steps("+10.0.0.5|shop/741 +10.0.0.5|shop/741") << guess << till << true;
     QTest::newRow("another computer") << steps("+10.0.0.5|shop/741") << guess << "10.0.0.8|shop/741" << false;
     QTest::newRow("a computer where only another user logged on") << steps("+10.0.0.5|shop/CASH") << guess << till << false;
     QTest::newRow("a wrong password there since") << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/741") << guess << till << false;

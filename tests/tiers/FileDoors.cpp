@@ -1,9 +1,8 @@
 #include "tests/tiers/FileDoors.h"
 
 #include "tests/tiers/IncludeEdges.h"
+#include "tests/tiers/SqlDoors.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <functional>
@@ -16,27 +15,11 @@ namespace {
 // lines left out) `found` says opens a file.
 QStringList tierSourcesWhere(const QString &projectRoot, const std::function<bool(const QString &code)> &found)
 {
-    static const QRegularExpression lineComment(QStringLiteral(R"re(//[^\n]*)re"));
     static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include[^\n]*)re"),
                                             QRegularExpression::MultilineOption);
-    const QString root = projectRoot.endsWith(QLatin1Char('/')) ? projectRoot : projectRoot + QLatin1Char('/');
-    QStringList sources;
-    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next().mid(root.size());
-        if (IncludeEdges::tierOf(path).isEmpty())
-            continue;
-        QFile file(it.filePath());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        QString code = QString::fromUtf8(file.readAll());
-        code.replace(lineComment, QString());
-        code.replace(include, QString());
-        if (found(code))
-            sources.append(path);
-    }
-    sources.sort();
-    return sources;
+    return sourcesWhere(
+        projectRoot, QString(), [](const QString &path) { return !IncludeEdges::tierOf(path).isEmpty(); },
+        [&found](QString code) { return found(code.replace(include, QString())); });
 }
 
 } // namespace

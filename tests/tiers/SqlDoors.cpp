@@ -6,27 +6,35 @@
 
 namespace qwn::test {
 
-QStringList sourcesMatching(const QString &projectRoot, const QString &folder, const QRegularExpression &pattern)
+QStringList sourcesWhere(const QString &projectRoot, const QString &folder, const std::function<bool(const QString &path)> &taken,
+                         const std::function<bool(const QString &code)> &found)
 {
     static const QRegularExpression lineComment(QStringLiteral(R"re(//[^\n]*)re"));
-    QStringList found;
+    QStringList sources;
     const QDir root(projectRoot);
     QDirIterator it(folder.isEmpty() ? projectRoot : root.filePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = root.relativeFilePath(it.next());
-        if (path.startsWith(QStringLiteral("build")))
+        if (!taken(path))
             continue;
         QFile file(it.filePath());
         if (!file.open(QIODevice::ReadOnly))
             continue;
         QString code = QString::fromUtf8(file.readAll());
         code.replace(lineComment, QString());
-        if (pattern.match(code).hasMatch())
-            found.append(path);
+        if (found(code))
+            sources.append(path);
     }
-    found.sort();
-    return found;
+    sources.sort();
+    return sources;
+}
+
+QStringList sourcesMatching(const QString &projectRoot, const QString &folder, const QRegularExpression &pattern)
+{
+    return sourcesWhere(
+        projectRoot, folder, [](const QString &path) { return !path.startsWith(QStringLiteral("build")); },
+        [&pattern](const QString &code) { return pattern.match(code).hasMatch(); });
 }
 
 QStringList SqlDoors::callers(const QString &projectRoot, const QString &door)

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <functional>
+
 namespace qwn::test {
 
 // Where SQL that no factory quoted may enter a statement. Sql::typedByUser takes a script's batch
@@ -16,8 +18,13 @@ public:
     static QStringList callers(const QString &projectRoot, const QString &door);
 };
 
-// The sources below `folder` (relative to the root, the whole tree when empty; *.h and *.cpp) whose code, line comments left
-// out, matches `pattern`: relative to the root and sorted.
+// The sources below `folder` (relative to the root, the whole tree when empty; *.h and *.cpp), relative to the root and
+// sorted, whose path `taken` takes and whose code, line comments left out, `found` holds of. Only a taken file is read.
+QStringList sourcesWhere(const QString &projectRoot, const QString &folder, const std::function<bool(const QString &path)> &taken,
+                         const std::function<bool(const QString &code)> &found);
+
+// The sources below `folder` (as above; none of the build folders) whose code, line comments left out, matches
+// `pattern`: relative to the root and sorted.
 QStringList sourcesMatching(const QString &projectRoot, const QString &folder, const QRegularExpression &pattern);
 
 } // namespace qwn::test

@@ -34,13 +34,11 @@ bool KnownAddresses::proved(const QString &user, const QString &address)
         known->proved = ++m_lastProved;
         return false;
     }
-    std::vector<Entry> &own = m_byUser[user];
-    if (int(own.size()) >= kPerUser) {
-        const auto oldest = std::min_element(own.begin(), own.end(), [](const Entry &a, const Entry &b) { return a.proved < b.proved; });
-        remove(user, size_t(oldest - own.begin()));
-    } else if (m_count >= kAll) {
+    const std::vector<Entry> &own = m_byUser[user];
+    if (int(own.size()) >= kPerUser)
+        remove(user, &*std::min_element(own.begin(), own.end(), [](const Entry &a, const Entry &b) { return a.proved < b.proved; }));
+    else if (m_count >= kAll)
         forgetOldest();
-    }
     m_byUser[user].push_back({address, ++m_lastProved, false});
     ++m_usersAt[address];
     ++m_count;
@@ -49,21 +47,17 @@ bool KnownAddresses::proved(const QString &user, const QString &address)
 
 bool KnownAddresses::failed(const QString &user, const QString &address)
 {
-    const auto it = m_byUser.find(user);
-    if (it == m_byUser.end())
-        return false;
-    const auto entry = std::find_if(it->begin(), it->end(), [&](const Entry &e) { return e.address == address; });
-    if (entry == it->end())
-        return false;
-    remove(user, size_t(entry - it->begin()));
-    return true;
+    const Entry *known = find(user, address);
+    if (known)
+        remove(user, known);
+    return known != nullptr;
 }
 
-void KnownAddresses::remove(const QString &user, size_t index)
+void KnownAddresses::remove(const QString &user, const Entry *entry)
 {
     const auto it = m_byUser.find(user);
-    const QString address = (*it)[index].address;
-    it->erase(it->begin() + qsizetype(index));
+    const QString address = entry->address;
+    it->erase(it->begin() + (entry - it->data()));
     if (it->empty())
         m_byUser.erase(it);
     const auto at = m_usersAt.find(address);
@@ -75,19 +69,17 @@ void KnownAddresses::remove(const QString &user, size_t index)
 void KnownAddresses::forgetOldest()
 {
     QString user;
-    size_t index = 0;
-    quint64 oldest = ~quint64(0);
-    for (auto it = m_byUser.cbegin(); it != m_byUser.cend(); ++it) {
-        for (size_t i = 0; i < it->size(); ++i) {
-            if ((*it)[i].proved < oldest) {
-                oldest = (*it)[i].proved;
+    const Entry *oldest = nullptr;
+    for (auto it = m_byUser.begin(); it != m_byUser.end(); ++it) {
+        for (const Entry &e : *it) {
+            if (!oldest || e.proved < oldest->proved) {
+                oldest = &e;
                 user = it.key();
-                index = i;
             }
         }
     }
-    if (!user.isNull())
-        remove(user, index);
+    if (oldest)
+        remove(user, oldest);
 }
 
 QByteArray KnownAddresses::toText() const

@@ -48,7 +48,7 @@ public:
     static std::optional<KnownAddresses> fromText(const QByteArray &text);
 
 private:
-    void remove(const QString &user, size_t index);
+    void remove(const QString &user, const Entry *entry);
     void forgetOldest();
 
     QHash<QString, std::vector<Entry>> m_byUser;

@@ -586,7 +586,8 @@ void TestTsqlLayer::statements_data()
                              "insert into DrugInfo (DrugName, PY_Code) values ('p12', '_x') insert into DrugInfo (DrugName, PY_Code) "
                              "values ('p13', 'bxcd') insert into DrugInfo (DrugName, PY_Code) values ('p14', '阿司匹') "
                              "insert into DrugInfo (DrugName, PY_Code) values ('p15', '阿丝') insert into DrugInfo (DrugName, PY_Code) "
-                             "values ('p16', 'Éa') insert into DrugInfo (DrugName, PY_Code) values ('p17', 'éb')\n";
+                             "values ('p16', 'Éa') insert into DrugInfo (DrugName, PY_Code) values ('p17', 'éb') "
+                             "insert into DrugInfo (DrugName, PY_Code) values ('p18', '一二')\n";
     const struct
     {
         const char *name;
@@ -600,11 +601,13 @@ void TestTsqlLayer::statements_data()
         {"code prefix with a blank and a quote", "DrugInfo.PY_Code like 'o''b %'", "7"},
         {"code prefix of Chinese", "Upper(PY_Code) like '阿%'", "8;14;15"},
         {"code prefix of Chinese to its last character", "PY_Code like '阿司%'", "8;14"},
+        // The character after 一 in the code (丁) comes before it in the order.
+        {"code prefix of Chinese whose next code sorts before it", "PY_Code like '一%'", "18"},
         {"code prefix of a letter with case beyond ASCII", "PY_Code like 'é%'", "16;17"},
         {"code prefix among other conditions", "Drug_ID = 6 or (Drug_ID > 1 and PY_Code like 'A%') and Drug_ID < 5", "2;3;4;6"},
         {"code prefix and a wildcard", "Upper(PY_Code) like 'A_Z%'", "5"},
         {"code prefix with a backquote", "Upper(PY_Code) like 'A`%'", "10"},
-        {"code prefix negated", "PY_Code not like 'A%'", "6;7;8;11;12;13;14;15;16;17"},
+        {"code prefix negated", "PY_Code not like 'A%'", "6;7;8;11;12;13;14;15;16;17;18"},
         {"code prefix with a percent in brackets", "Upper(PY_Code) like 'b[%]c%'", "11"},
         {"code prefix of an underscore in brackets", "PY_Code like '[_]%'", "12"},
         {"code prefix of a bracket in brackets", "PY_Code like 'a[[]%'", "5"},
@@ -871,6 +874,7 @@ void TestTsqlLayer::prefixRangesOfPatterns_data()
         QTest::newRow(name) << QString::fromUtf8(pattern) << QString::fromUtf8(range);
     };
     row("letters", "ab%", "'AB' 'AC'");
+    row("letters of both cases, the last a small z", "aBz%", "'ABZ' 'AB['");
     row("a quote", "o'b%", "'O''B' 'O''C'");
     // A set of one character is that character: the form of a typed %, _ or [.
     row("a percent in brackets", "ab[%]c%", "'AB%C' 'AB%D'");
@@ -896,6 +900,10 @@ void TestTsqlLayer::prefixRangesOfPatterns_data()
     row("Chinese and digits", "药品123%", "'药品123' '药品124'");
     row("letters and Chinese", "ab药品%", "'AB药品' 'AB药聘'");
     row("Chinese in brackets", "[品]%", "'品' '聘'");
+    // The next in the order, not in the code: the last common character of its block (U+9FA5) is
+    // followed by a compatibility character (U+F92C); nothing follows the last character of all.
+    row("Chinese last in its block", "药\u9FA5%", "'药\u9FA5' '药\uF92C'");
+    row("the last character of the order", "药\uFFFF%", "");
     // LIKE finds a letter with case beyond ASCII in either case, which the order keeps apart.
     row("a letter with case beyond ASCII", "café%", "");
     row("a full-width letter", "药ａ%", "");

@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QTime>
 
@@ -434,7 +433,7 @@ private:
         QFile bytes(appPath() + file);
         QImage image;
         if (HeldFiles::open(bytes, QIODevice::ReadOnly))
-            image = QImageReader(&bytes, QFileInfo(file).suffix().toLatin1()).read();
+            image = QImageReader(&bytes).read(); // the name's suffix a hint only: the bytes tell the kind
         m_pictures.insert(file, image);
         return image;
     }

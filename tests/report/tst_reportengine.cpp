@@ -320,8 +320,10 @@ void TestReportEngine::damagedTemplates()
 
 void TestReportEngine::picturesBesideTheProgram_data()
 {
-    QTest::addColumn<QString>("file"); // "picture", "missing", or another name of a held set's "set"
+    QTest::addColumn<QString>("file"); // "picture", "misnamed", "missing", or another name of a held set's "set"
     QTest::newRow("a picture") << "picture";
+    // A logo saved as one kind and named as another is told by its bytes.
+    QTest::newRow("a picture whose name says another kind") << "misnamed";
     QTest::newRow("a missing picture") << "missing";
     QTest::newRow("another name of a set's file") << "set";
 }
@@ -336,10 +338,11 @@ void TestReportEngine::picturesBesideTheProgram()
     const test::HeldSet set;
     QVERIFY(QDir(home.path()).mkdir(QStringLiteral("picture")));
     const QString path = home.path() + QStringLiteral("picture/logo.png");
-    if (file == QLatin1String("picture")) {
+    const bool readable = file == QLatin1String("picture") || file == QLatin1String("misnamed");
+    if (readable) {
         QImage logo(8, 4, QImage::Format_RGB32);
         logo.fill(Qt::red);
-        QVERIFY(logo.save(path));
+        QVERIFY(logo.save(path, file == QLatin1String("misnamed") ? "BMP" : nullptr));
     } else if (file == QLatin1String("set")) {
         QVERIFY(set.name(path, false));
     }
@@ -352,7 +355,7 @@ void TestReportEngine::picturesBesideTheProgram()
         if (!item.image.isNull())
             drawn.append(item.image);
     }
-    QCOMPARE(drawn.size(), file == QLatin1String("picture") ? 1 : 0);
+    QCOMPARE(drawn.size(), readable ? 1 : 0);
     if (!drawn.isEmpty())
         QCOMPARE(drawn.constFirst().size(), QSize(8, 4));
     QVERIFY(set.keepsOthersOff());

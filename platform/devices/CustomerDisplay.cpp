@@ -130,10 +130,10 @@ void CustomerDisplay::write()
         const ssize_t written = ::write(m_port, m_unwritten.constData(), size_t(m_unwritten.size()));
         if (written > 0)
             m_unwritten.remove(0, written);
-        else if (written < 0 && errno != EINTR && errno != EAGAIN)
-            m_unwritten.clear(); // a port gone: what it did not take is lost, as a display's errors are
         else if (written == 0 || errno == EAGAIN)
             break; // the rest when the port takes more
+        else if (errno != EINTR)
+            m_unwritten.clear(); // a port gone: what it did not take is lost, as a display's errors are
     }
     m_writable->setEnabled(!m_unwritten.isEmpty());
 }

@@ -109,6 +109,16 @@ struct UsersWindow
         QVERIFY(!items.isEmpty());
         items.first()->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
+    // The print's preview among the open windows, or null.
+    ReportPreview *preview() const
+    {
+        ReportPreview *found = nullptr;
+        for (QMdiSubWindow *sub : area.subWindowList()) {
+            if (auto *shown = qobject_cast<ReportPreview *>(sub->widget()))
+                found = shown;
+        }
+        return found;
+    }
     QString text(const QString &sql) { return set.connection().query(kQry, sql).value(0, 0).toString().trimmed(); }
     int count(const QString &sql) { return set.connection().query(kQry, sql).value(0, 0).toInt(); }
 
@@ -563,14 +573,10 @@ void TestOperInfoWindow::printShowsTheUsersRights()
     w.child<QCheckBox>("cbxAllowHang")->setChecked(true);
     w.click("btnPrint");
     QVERIFY(m_messages->shown().isEmpty());
-    QMdiSubWindow *previewWindow = nullptr;
-    for (QMdiSubWindow *sub : w.area.subWindowList()) {
-        if (qobject_cast<ReportPreview *>(sub->widget()))
-            previewWindow = sub;
-    }
-    QVERIFY(previewWindow);
+    ReportPreview *preview = w.preview();
+    QVERIFY(preview);
     const QString pdf = w.set.home().path() + QStringLiteral("rights.pdf");
-    QVERIFY(qobject_cast<ReportPreview *>(previewWindow->widget())->saveAsPdf(pdf));
+    QVERIFY(preview->saveAsPdf(pdf));
     const QString text = test::pdfText(pdf);
     for (const QString &expected : {QStringLiteral("cash"), QStringLiteral("收银员"), QStringLiteral("0571-1234"), QStringLiteral("X9"),
                                     QStringLiteral("'AB'"), QStringLiteral("零售业务,批发销售,§"), QStringLiteral("销售退货,"),
@@ -598,11 +604,7 @@ void TestOperInfoWindow::printListsEveryRightOfAnAdministrator()
     QCOMPARE(w.ticked("CheckListBox1"), menuRightCaptions());
     w.click("btnPrint");
     QVERIFY(m_messages->shown().isEmpty());
-    ReportPreview *preview = nullptr;
-    for (QMdiSubWindow *sub : w.area.subWindowList()) {
-        if (auto *found = qobject_cast<ReportPreview *>(sub->widget()))
-            preview = found;
-    }
+    ReportPreview *preview = w.preview();
     QVERIFY(preview);
     const QString pdf = w.set.home().path() + QStringLiteral("rights.pdf");
     QVERIFY(preview->saveAsPdf(pdf));

@@ -71,6 +71,15 @@ int tsqlCollation(void *, int la, const void *a, int lb, const void *b)
     return la - lb;
 }
 
+void fillAnalyzedShop(SocketConnection &c, const QString &databaseName, const QString &backup, int drugs, int batches)
+{
+    std::printf("filling %d drugs and %d batches...\n", drugs, batches);
+    std::fflush(stdout);
+    fillShop(c, drugs, batches);
+    c.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + databaseName + QStringLiteral(" to disk='") + backup + QLatin1Char('\''));
+}
+
 void fillCustomers(SocketConnection &c, int count)
 {
     QStringList rows;

@@ -30,6 +30,11 @@ constexpr int kBatches = 300000;
 // given to the drugs in turn; or as many drugs and batches as given.
 void fillShop(SocketConnection &c, int drugs = kDrugs, int batches = kBatches);
 
+// The large shop the till's benchmarks run on: fillShop with `drugs` and `batches` (said first on
+// the output), analyzed as a shop analyzes itself, and backed up as `backup` in the set's Backup
+// folder, the file that the copies for the server program and raw SQLite are taken from.
+void fillAnalyzedShop(SocketConnection &c, const QString &databaseName, const QString &backup, int drugs, int batches);
+
 // Adds `count` customers "客户1".."客户N" (insurance numbers "K1".."KN", full price, nothing owed).
 void fillCustomers(SocketConnection &c, int count);
 

@@ -169,15 +169,11 @@ int main(int argc, char *argv[])
         g_runs = std::max(1, std::atoi(argv[1]));
     test::AccountSetFixture set;
     SocketConnection &local = set.connection();
-    std::printf("filling %d drugs and %d batches...\n", kDrugs, kBatches);
-    std::fflush(stdout);
-    bench::fillShop(local, kDrugs, kBatches);
-    local.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
+    bench::fillAnalyzedShop(local, set.databaseName(), QStringLiteral("till.bak"), kDrugs, kBatches);
 
     // The same set behind the server program, and a raw copy for SQLite.
     QTemporaryDir remote;
     QTemporaryDir rawFolder;
-    local.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='till.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/till.bak"), remote.filePath(set.databaseName().toLower() + QStringLiteral(".db")));
     QFile::copy(set.home().path() + QStringLiteral("Backup/till.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
     test::ServerProcess server;

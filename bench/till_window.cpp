@@ -15,11 +15,8 @@
 
 #include "bench/BenchShop.h"
 #include "bench/PaintWatch.h"
+#include "bench/ShopContext.h"
 #include "bench/TranslatedRaw.h"
-#include "common/WorkstationSettings.h"
-#include "common/login/LoginState.h"
-#include "common/widgets/WindowContext.h"
-#include "common/widgets/WindowModes.h"
 #include "data/SocketConnection.h"
 #include "platform/grid/DataGrid.h"
 #include "selling/RetailTill.h"
@@ -133,28 +130,18 @@ int main(int argc, char *argv[])
         g_runs = std::max(1, std::atoi(argv[1]));
     test::AccountSetFixture set;
     SocketConnection &local = set.connection();
-    std::printf("filling %d drugs and %d batches...\n", kDrugs, kBatches);
-    std::fflush(stdout);
-    bench::fillShop(local, kDrugs, kBatches);
-    local.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
+    bench::fillAnalyzedShop(local, set.databaseName(), QStringLiteral("till.bak"), kDrugs, kBatches);
 
     // A copy of the set for raw SQLite.
     QTemporaryDir rawFolder;
-    local.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='till.bak'"));
     const QString rawFile = rawFolder.filePath(QStringLiteral("raw.db"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/till.bak"), rawFile);
     bench::TranslatedRaw raw(rawFile);
 
     test::ScriptedAnswerer messages;
-    LoginState login = set.login();
-    login.FSaleWarehouses = QStringLiteral("'A'");
-    login.FUserMenuRights = QString(74, QLatin1Char('Y'));
-    WorkstationSettings settings;
-    WindowModes modes;
-    WindowContext context;
-    context.login = &login;
-    context.settings = &settings;
-    context.modes = &modes;
+    bench::ShopContext shell(set.login());
+    WindowContext &context = shell.context;
+    const WorkstationSettings &settings = shell.settings;
 
     // The till's two statements for a letter, as the engine gives them to SQLite.
     const auto statements = [&](bench::TranslatedRaw &on, TfrmRetail2 &till, QChar typed) {

@@ -31,11 +31,8 @@
 #include "bench/BenchShop.h"
 #include "bench/PaintWatch.h"
 #include "bench/RowBatch.h"
+#include "bench/ShopContext.h"
 #include "bench/TranslatedRaw.h"
-#include "common/WorkstationSettings.h"
-#include "common/login/LoginState.h"
-#include "common/widgets/WindowContext.h"
-#include "common/widgets/WindowModes.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "inventory/StockList.h"
@@ -314,16 +311,10 @@ int main(int argc, char *argv[])
     RawBeside beside(raw.sqlite.db, rawFolder.filePath(QStringLiteral("raw.db")));
 
     test::ScriptedAnswerer messages;
-    LoginState login = set.login();
-    login.FSaleWarehouses = QStringLiteral("'A'");
-    login.FUserMenuRights = QString(74, QLatin1Char('Y'));
-    WorkstationSettings settings;
-    WindowModes modes;
-    WindowContext context;
-    context.login = &login;
-    context.connection = &tcp;
-    context.settings = &settings;
-    context.modes = &modes;
+    bench::ShopContext shell(set.login(), &tcp);
+    WindowContext &context = shell.context;
+    LoginState &login = shell.login;
+    WindowModes &modes = shell.modes;
     std::printf("over TCP, medians of %d runs; the ratio is the whole list's to raw SQLite's whole statement%s\n", g_runs,
                 cold ? "; the set's files out of the system's cache before their first open" : "");
 

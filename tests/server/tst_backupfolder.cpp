@@ -395,8 +395,9 @@ void TestBackupFolder::anotherUsersFileNeedsTheDatabaseLogin()
     backUpShopA();
     const QString forged = backup(QStringLiteral("AutoBackup_ShopA.bak"));
     QVERIFY(QFile::copy(backup(QStringLiteral("a.bak")), forged));
+    // Another user's file, left in the server's own group: its owner, not its group, says whose it is.
     if (anotherUsers)
-        QCOMPARE(::chown(QFile::encodeName(forged).constData(), 65534, 65534), 0);
+        QCOMPARE(::chown(QFile::encodeName(forged).constData(), 65534, gid_t(-1)), 0);
     std::unique_ptr<RawClient> asker;
     if (databaseLogin) {
         asker = std::make_unique<RawClient>(m_server->port());

@@ -351,7 +351,7 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
         throw SqlError(e.message(), statement);
     }
     if (!isAccountSetTemplate(file) && !anySource)
-        weigh(BackupFolder::fileHeader(copy->path()));
+        weigh(DatabaseFiles::fileHeader(copy->path()));
     restoreFromFile(name, copy->path(), file.trimmed(), statement);
 }
 

@@ -80,13 +80,6 @@ SqlError damaged(const QString &shownName, qint64 size, qint64 stated)
                     QString());
 }
 
-// SQLite's header of a file: its first 100 bytes; empty when it has fewer.
-QByteArray readHeader(int fd)
-{
-    QByteArray bytes(100, Qt::Uninitialized);
-    return fd >= 0 && ::pread(fd, bytes.data(), size_t(bytes.size()), 0) == bytes.size() ? bytes : QByteArray();
-}
-
 // What a name of the folder that could not be opened is refused with.
 SqlError refusal(int error, const QString &shownName)
 {
@@ -153,7 +146,7 @@ BackupFolder::Target BackupFolder::target(const QString &written) const
     Target target;
     const int fd = HeldFiles::openBelow(m_root, relative, O_RDONLY);
     if (fd >= 0) {
-        const QByteArray bytes = readHeader(fd);
+        const QByteArray bytes = DatabaseFiles::fileHeader(fd);
         ::close(fd);
         if (!isOurBackupHeader(bytes))
             throw SqlError(QStringLiteral("%1 exists and is not a backup of ours; it is left as it is").arg(shown), QString());
@@ -199,7 +192,7 @@ BackupFolder::Source::Source(const BackupFolder &folder, const QString &written)
     }
     m_size = seen.st_size;
     m_ownedByServer = seen.st_uid == ::geteuid();
-    m_header = readHeader(m_fd);
+    m_header = DatabaseFiles::fileHeader(m_fd);
     const qint64 stated = DatabaseFiles::headerFileSize(m_header);
     if (stated < 0 || stated != m_size) {
         ::close(m_fd);
@@ -290,19 +283,9 @@ bool BackupFolder::isOurBackupHeader(const QByteArray &header)
         && qFromBigEndian<qint32>(header.constData() + 68) == DatabaseFiles::kApplicationId;
 }
 
-QByteArray BackupFolder::fileHeader(const QString &path)
-{
-    const QFileInfo file(path);
-    const int fd = HeldFiles::openBelow(file.absolutePath(), file.fileName(), O_RDONLY);
-    const QByteArray bytes = readHeader(fd);
-    if (fd >= 0)
-        ::close(fd);
-    return bytes;
-}
-
 bool BackupFolder::isOurBackup(const QString &path)
 {
-    return isOurBackupHeader(fileHeader(path));
+    return isOurBackupHeader(DatabaseFiles::fileHeader(path));
 }
 
 } // namespace qwn

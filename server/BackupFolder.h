@@ -97,8 +97,6 @@ public:
     static bool isOurBackup(const QString &path);
     // The same told from a file's first 100 bytes.
     static bool isOurBackupHeader(const QByteArray &header);
-    // The first 100 bytes of a regular file; empty for a shorter file or anything else.
-    static QByteArray fileHeader(const QString &path);
     // True for a name that a backup is written under until it is whole (or a set in transit was,
     // in this folder, before such copies moved to the server's own folder), and for any name in a
     // work folder.

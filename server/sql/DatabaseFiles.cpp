@@ -145,14 +145,23 @@ qint32 identity(const QString &path)
 
 qint32 backupIdentity(const QString &path)
 {
+    return headerIdentity(fileHeader(path));
+}
+
+QByteArray fileHeader(int fd)
+{
+    QByteArray bytes(100, Qt::Uninitialized);
+    return fd >= 0 && ::pread(fd, bytes.data(), size_t(bytes.size()), 0) == bytes.size() ? bytes : QByteArray();
+}
+
+QByteArray fileHeader(const QString &path)
+{
     const QFileInfo file(path);
     const int fd = HeldFiles::openBelow(file.absolutePath(), file.fileName(), O_RDONLY); // a regular file only
-    if (fd < 0)
-        return 0;
-    QByteArray header(100, Qt::Uninitialized);
-    const bool read = ::pread(fd, header.data(), size_t(header.size()), 0) == header.size();
-    ::close(fd);
-    return read ? headerIdentity(header) : 0;
+    const QByteArray bytes = fileHeader(fd);
+    if (fd >= 0)
+        ::close(fd);
+    return bytes;
 }
 
 qint64 headerFileSize(const QByteArray &header)

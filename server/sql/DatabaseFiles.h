@@ -24,6 +24,10 @@ qint32 identity(const QString &path);
 // The size SQLite's header (the first 100 bytes of a file) states for the file: its page size
 // times its page count; -1 for bytes that are no such header, or one whose count is not kept.
 qint64 headerFileSize(const QByteArray &header);
+// SQLite's header of a file: its first 100 bytes, read from an open file, or from the regular file
+// at path (anything else is not opened); empty when there are fewer.
+QByteArray fileHeader(int fd);
+QByteArray fileHeader(const QString &path);
 // The identity of a backup file, read from its header (a backup is one self-contained file).
 qint32 backupIdentity(const QString &path);
 // The same read from the first 100 bytes of such a file.

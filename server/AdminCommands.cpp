@@ -311,12 +311,12 @@ void AdminCommands::backupDatabase(const QString &name, const QString &file, con
 void AdminCommands::restoreDatabase(const QString &name, const QString &file, const QString &statement)
 {
     requireAdministration(name, statement); // before anything is said about the file
-    const bool anySource = m_session.logon().hasDatabaseLogin();
     // The template gives any set its first content; a backup goes back into its own set, and
     // into another set only on the database login, as does a file that another user of the
     // computer owns, who could have written into it whatever identity it carries. Whose backup it
     // is can be told only of a backup: any other file's header has a number where a backup's
     // identity stands.
+    const bool ownSetOnly = !isAccountSetTemplate(file) && !m_session.logon().hasDatabaseLogin();
     const auto weigh = [&](const QByteArray &header) {
         if (!BackupFolder::isOurBackupHeader(header))
             throw SqlError(DatabaseFiles::notABackupText(file.trimmed()), statement);
@@ -337,7 +337,7 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
     std::optional<PrivateFolder::File> copy;
     try {
         const BackupFolder::Source source(m_server.backupFolder(), file);
-        if (!source.isTemplate() && !anySource) {
+        if (ownSetOnly) {
             if (!source.ownedByServer())
                 throw SqlError(QStringLiteral("这个备份文件不属于服务器的用户，还原它需要数据库登录\n%1 belongs to another user "
                                               "of the computer than the server's: restoring from it needs the database login")
@@ -350,7 +350,7 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
     }
-    if (!isAccountSetTemplate(file) && !anySource)
+    if (ownSetOnly)
         weigh(DatabaseFiles::fileHeader(copy->path()));
     restoreFromFile(name, copy->path(), file.trimmed(), statement);
 }

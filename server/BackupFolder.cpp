@@ -177,10 +177,11 @@ QString BackupFolder::WorkFolder::file() const
 }
 
 BackupFolder::Source::Source(const BackupFolder &folder, const QString &written)
-    : m_shown(written.trimmed()), m_template(isAccountSetTemplate(written))
+    : m_shown(written.trimmed())
 {
     // The template beside the program is opened as its path leads (it may be installed as a link).
-    m_fd = m_template ? HeldFiles::open(folder.m_template, O_RDONLY) : HeldFiles::openBelow(folder.m_root, folder.inside(written), O_RDONLY);
+    m_fd = isAccountSetTemplate(written) ? HeldFiles::open(folder.m_template, O_RDONLY)
+                                         : HeldFiles::openBelow(folder.m_root, folder.inside(written), O_RDONLY);
     if (m_fd < 0)
         throw refusal(errno, m_shown);
     struct stat seen = {};

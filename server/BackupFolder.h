@@ -67,7 +67,6 @@ public:
         Source(const Source &) = delete;
         Source &operator=(const Source &) = delete;
 
-        bool isTemplate() const { return m_template; }
         QByteArray header() const { return m_header; } // its first 100 bytes
         bool ownedByServer() const { return m_ownedByServer; } // the server's user owns the file
         // Copies the file, as long as its header states, into copy, a file of the server's own.
@@ -75,7 +74,6 @@ public:
 
     private:
         QString m_shown;
-        bool m_template = false;
         int m_fd = -1;
         QByteArray m_header;
         qint64 m_size = 0;

@@ -592,9 +592,12 @@ Response Session::onlineUserMethod(const Request &request)
         const bool every = m_logon.hasDatabaseLogin();
         const bool ownSet = !AppServer::isMaster(m_database) && m_logon.mayBackUp(m_database);
         const qint32 own = every || !ownSet ? 0 : DatabaseFiles::identity(m_engine.filePath());
+        const auto ofOwnSet = [&](const QString &name) { // its header read once, for the mark and the identity
+            const QByteArray header = DatabaseFiles::fileHeader(folder.root() + QLatin1Char('/') + name);
+            return BackupFolder::isOurBackupHeader(header) && DatabaseFiles::headerIdentity(header) == own;
+        };
         for (const QString &name : folder.files()) {
-            const QString path = folder.root() + QLatin1Char('/') + name;
-            if (every || (own != 0 && BackupFolder::isOurBackup(path) && DatabaseFiles::backupIdentity(path) == own))
+            if (every || (own != 0 && ofOwnSet(name)))
                 response.outputs.append(name);
         }
     } else {

@@ -254,10 +254,11 @@ void TfrmCustomerInf::reset()
 {
     for (const char *column : {"PY_Code", "Name", "InsureID", "Tel", "Address", "CarID", "Remark"})
         setText(column, QString());
-    for (const char *column : {"Receive", "Pay", "Credit", "Consume", "LowPoint", "ConsumePoint", "Useable"})
-        setText(column, QStringLiteral("0"));
-    setText("DisCount", QStringLiteral("100"));
-    setText("CountPoint", QStringLiteral("100"));
+    // Every figure starts as a member stored without it holds.
+    for (const MemberRecord::Column &column : MemberRecord::columns()) {
+        if (column.kind != MemberRecord::Kind::Text)
+            setText(column.name, plainNumberText(column.storedDefault));
+    }
 }
 
 void TfrmCustomerInf::showEvent(QShowEvent *event)

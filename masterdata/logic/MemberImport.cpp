@@ -40,12 +40,9 @@ const QList<Column> &columns()
 
 // The member's rate as the member form and the all-members setting take it: a plain number above 0
 // and at most 100. A rate outside it prices every bill of the member below nothing or above its
-// price; "1e3" is a spreadsheet's number, never a rate typed. A blank cell is the rate a new
-// member starts with: no discount.
+// price; "1e3" is a spreadsheet's number, never a rate typed.
 Sql rate(const QString &cell, qsizetype sheetRow)
 {
-    if (cell.trimmed().isEmpty())
-        return Sql::number(100);
     double number = 0;
     if (MemberBatch::readDiscount(cell, &number) != MemberBatch::Answer::Fine)
         throw SheetRefusal(QStringLiteral("第%1行[折扣率]列的“%2”不是有效的折扣率，折扣率数值应为：1~100").arg(sheetRow).arg(cell.trimmed()));
@@ -54,14 +51,15 @@ Sql rate(const QString &cell, qsizetype sheetRow)
 
 Sql value(const QString &cell, const Column &column, qsizetype sheetRow)
 {
-    if (column.kind == Kind::Rate)
-        return rate(cell, sheetRow);
     if (column.kind == Kind::Text || column.kind == Kind::Code)
         return cell.isEmpty() ? Sql::null() : Sql::text(cell);
-    // A blank figure is the member's as the editor starts it, not NULL: NULL plus every later
-    // bill stays NULL, and the member's consumption and debt would never grow.
+    // A blank figure is the member's as the editor starts it (the rate 100: no discount), not
+    // NULL: NULL plus every later bill stays NULL, and the member's consumption and debt would
+    // never grow.
     if (cell.trimmed().isEmpty())
         return Sql::number(MemberRecord::storedDefault(QLatin1String(column.name)));
+    if (column.kind == Kind::Rate)
+        return rate(cell, sheetRow);
     QString text = cell;
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void aFailedPostingLeavesEverythingAndTheDraft();
     void draftsLiveUntilPostedOrSavedAgain();
     void aDraftLongerThanTheGridIsRefusedAndKept();
+    void aLoadedDraftShowsAndPostsItsFigures_data();
+    void aLoadedDraftShowsAndPostsItsFigures();
     void pickedBatchFillsTheLine();
     void recalculation_data();
     void recalculation();
@@ -275,6 +277,41 @@ void TestOutStockPosting::aDraftLongerThanTheGridIsRefusedAndKept()
     QVERIFY(loaded.lines.isEmpty());
     QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao")), 3.0);
     QVERIFY(!p.loadDraft(QStringLiteral("CT-none"), 99).found);
+}
+
+// A draft taken up shows its stored figures as they were typed, and posts them: a figure in the
+// exponent form (1e+06, 1E-5) is no number to the bill's checks.
+void TestOutStockPosting::aLoadedDraftShowsAndPostsItsFigures_data()
+{
+    QTest::addColumn<QString>("held"); // by the batch
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::newRow("1000000 of a batch of 2000000") << "2000000" << "1000000" << "2";
+    QTest::newRow("a price finer than a ten-thousandth") << "20" << "3" << "0.00001";
+}
+
+void TestOutStockPosting::aLoadedDraftShowsAndPostsItsFigures()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    run(QStringLiteral("update Stock set InStockTotal=") + held);
+    OutStockPosting p = posting();
+    OutStockBill b = bill({line(quantity, price)}, false);
+    const QString draft = p.saveDraft(b);
+    const LoadedOutStock loaded = p.loadDraft(draft, 99);
+    QCOMPARE(loaded.lines.size(), 1);
+    const OutStockLine &shown = loaded.lines[0];
+    QCOMPARE(shown.cell(Quantity) + QLatin1Char('|') + shown.cell(Price) + QLatin1Char('|') + shown.cell(StockFigure),
+             quantity + QLatin1Char('|') + price + QLatin1Char('|') + held);
+
+    b.lines = loaded.lines;
+    b.loadedDraft = draft;
+    b.totalQuantity = quantity;
+    const OutStockCheck check = p.checkPosting(b);
+    QVERIFY2(check.ok, qPrintable(check.message));
+    p.post(b);
+    QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock")), held.toDouble() - quantity.toDouble());
 }
 
 void TestOutStockPosting::pickedBatchFillsTheLine()

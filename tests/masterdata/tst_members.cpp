@@ -409,6 +409,9 @@ void TestMembers::receivableText()
     QCOMPARE(customerReceivableText(c, QStringLiteral(" 张三 ")), QStringLiteral("应收款:125.5"));
     QCOMPARE(customerReceivableText(c, QStringLiteral("李四")), QStringLiteral("应收款:"));
     QCOMPARE(customerReceivableText(c, QStringLiteral("x' or '1'='1")), QStringLiteral("应收款:"));
+    // A rest below the cent shows as a plain decimal, never in the exponent form.
+    c.execute(kSql, QStringLiteral("insert into Customer (Name,InsureID,Receive) values ('王五','2',0.00001)"));
+    QCOMPARE(customerReceivableText(c, QStringLiteral("王五")), QStringLiteral("应收款:0.00001"));
 }
 
 void TestMembers::searches_data()

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void menuModes();
     void wholeReturn_data();
     void wholeReturn();
+    void aTakenLineShowsItsRefundPlain_data();
+    void aTakenLineShowsItsRefundPlain();
     void searchTypeCyclesAndStays();
     void splitReturnRefusedWhileSplitSalesAreSaleLines();
     void recordsPrintedAndExported();
@@ -224,6 +226,30 @@ void TestQuitGoodsWindow::wholeReturn()
         QCOMPARE(w.scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(w.member)),
                  122.5 - 12.5 * quantity.toDouble() * 0.9);
     }
+}
+
+void TestQuitGoodsWindow::aTakenLineShowsItsRefundPlain_data()
+{
+    QTest::addColumn<QString>("price"); // the sale line's, of 1 at no discount, as SQL
+    QTest::addColumn<QString>("shown"); // 退还金额
+    QTest::newRow("100000") << "100000" << "100000";
+    QTest::newRow("10000000") << "10000000" << "10000000";
+}
+
+// A sale line taken shows its amount as the refund as a plain decimal, as it shows once the
+// quantity is left: never in the exponent form (1e+05).
+void TestQuitGoodsWindow::aTakenLineShowsItsRefundPlain()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, shown);
+    Window w;
+    const QString bill = w.sell(1, 0);
+    w.shop.connection().execute(QStringLiteral("CommandQry"),
+                                QStringLiteral("update SaleDetail set OutPrice=%1 where Sale_ID='%2'").arg(price, bill));
+    w.open();
+    searchByPinyin(w);
+    QCOMPARE(w.child("EdtDrugName")->text(), QStringLiteral("阿莫西林"));
+    QCOMPARE(w.child("EdtReturnMoney")->text(), shown);
 }
 
 void TestQuitGoodsWindow::searchTypeCyclesAndStays()

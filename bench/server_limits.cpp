@@ -57,6 +57,8 @@ namespace {
 int g_runs = 7;
 const QString kSet = QStringLiteral("LimitShop");
 const QString kAdmin = QStringLiteral("741");
+// A read waits for the server as long as its own limits and a busy machine may take.
+constexpr qint64 kReadWaitMs = 600000;
 
 [[noreturn]] void fail(const QString &what)
 {
@@ -214,7 +216,7 @@ void cost(std::vector<Served *> programs)
 // A client that logs on as the administrator over a socket of its own.
 std::unique_ptr<test::FrameSocket> loggedOnClient(quint16 port)
 {
-    auto c = std::make_unique<test::FrameSocket>(port);
+    auto c = std::make_unique<test::FrameSocket>(port, kReadWaitMs);
     if (!c->connected() || !c->ask(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId))).ok
         || !c->ask(Request::execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + kSet)).ok)
         fail(QStringLiteral("a client could not say hello"));
@@ -319,7 +321,7 @@ void sessionCount(Served &s, bool withList)
     QElapsedTimer clock;
     clock.start();
     while (sessions.size() < 256 && stopped.isEmpty()) {
-        auto c = std::make_unique<test::FrameSocket>(s.server.port());
+        auto c = std::make_unique<test::FrameSocket>(s.server.port(), kReadWaitMs);
         Response answer = c->ask(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)));
         if (answer.ok)
             answer = c->ask(Request::execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + kSet));

@@ -109,10 +109,9 @@ public:
         const ReportBand *master = m_layout.band(ReportBand::Kind::MasterData);
         m_groups = m_layout.groupHeaders();
         m_groupSums.resize(m_groups.size());
-        // Datasets that no band walks show their first record.
+        // Every dataset shows its first record until the walk comes to it: a bill's date and
+        // receiver in its title are those of its lines, and datasets that no band walks keep it.
         for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
-            if (master && it.key() == master->dataset.toLower())
-                continue;
             ReportDataSource *source = m_sources.value(it.key());
             source->first();
             readRow(it.key(), source, &m_current);

@@ -129,6 +129,8 @@ private Q_SLOTS:
     void groupedReportToPdf();
     void bandsAreNeverSplit();
     void childBandsAndUserDataSetFilledRowByRow();
+    void fieldsOutsideTheRecordsReadTheFirst_data();
+    void fieldsOutsideTheRecordsReadTheFirst();
     void printsEveryPageOnce();
     void damagedTemplates_data();
     void damagedTemplates();
@@ -246,6 +248,40 @@ void TestReportEngine::childBandsAndUserDataSetFilledRowByRow()
     QCOMPARE(report.prepared().pages.size(), 2);
     QCOMPARE(pageTexts(report.prepared(), 0), (QStringList{QStringLiteral("甲1"), QStringLiteral("备注:乙1")}));
     QCOMPARE(pageTexts(report.prepared(), 1), (QStringList{QStringLiteral("甲2"), QStringLiteral("备注:乙2")}));
+}
+
+void TestReportEngine::fieldsOutsideTheRecordsReadTheFirst_data()
+{
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("the title") << "reportTitle" << 3 << "单位:甲";
+    QTest::newRow("the page header") << "pageHeader" << 3 << "单位:甲";
+    QTest::newRow("the column header") << "columnHeader" << 3 << "单位:甲";
+    QTest::newRow("the title of no records") << "reportTitle" << 0 << "单位:";
+}
+
+// A bill's header read from its lines (its date, its receiver) prints the first line's values on
+// the first page, before the lines are walked; the summary reads the last line, as it did.
+void TestReportEngine::fieldsOutsideTheRecordsReadTheFirst()
+{
+    QFETCH(QString, band);
+    QFETCH(int, records);
+    QFETCH(QString, printed);
+    Report report;
+    QVERIFY(report.loadFromText(QStringLiteral("[report]\nmargins = 0 0 0 0\n[band %1]\nheight = 5\n[text]\nrect = 0 0 50 5\ntext = 单位:[d.\"名\"]\n"
+                                               "[band masterData]\nheight = 5\ndataset = d\n[text]\nrect = 0 0 50 5\ntext = [d.\"名\"]\n"
+                                               "[band summary]\nheight = 5\n[text]\nrect = 0 0 50 5\ntext = 末:[d.\"名\"]\n")
+                                    .arg(band)));
+    UserDataSet rows({QStringLiteral("名")});
+    for (int i = 0; i < records; ++i)
+        rows.appendRow({QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}.at(i)});
+    report.setDataSource(QStringLiteral("d"), &rows);
+    const ReportResult prepared = report.prepare();
+    QVERIFY2(prepared, qPrintable(prepared.error()));
+    const QStringList texts = pageTexts(report.prepared(), 0);
+    QCOMPARE(texts.first(), printed);
+    QCOMPARE(texts.last(), records ? QStringLiteral("末:丙") : QStringLiteral("末:"));
 }
 
 void TestReportEngine::printsEveryPageOnce()

@@ -21,6 +21,8 @@ struct ReportBand
     double height = 0; // mm
     QString dataset;   // master data: the data source whose records it prints
     std::shared_ptr<const ReportExpression> condition; // group header: a new group starts when it changes
+    // Master data: at most that many records a page (a form counted in pages of so many rows).
+    std::shared_ptr<const ReportExpression> rowsPerPage;
     QList<ReportObject> objects;
     // Child bands print right after this band, in this order, each kept whole on its own.
     std::vector<ReportBand> children;

@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace qwn {
@@ -117,6 +118,8 @@ public:
             readRow(it.key(), source, &m_current);
         }
         m_previous = m_current;
+        if (master && master->rowsPerPage)
+            m_rowsPerPage = rowsPerPage(*master);
 
         startPage();
         if (master) {
@@ -196,6 +199,10 @@ private:
                     printGroupFooter(level);
                 m_row = &m_current;
             }
+            if (m_rowsPerPage > 0 && m_recordsOnPage >= m_rowsPerPage) {
+                finishPage();
+                startPage();
+            }
             for (qsizetype level = changed; level < m_groups.size(); ++level) {
                 m_groupSums[level].clear();
                 printBand(*m_groups.at(level));
@@ -203,6 +210,7 @@ private:
             groupValues = values;
             accumulate();
             printBand(master);
+            ++m_recordsOnPage;
             m_previous = m_current;
             firstRow = false;
             if (source) {
@@ -217,6 +225,17 @@ private:
             for (qsizetype level = m_groups.size() - 1; level >= 0; --level)
                 printGroupFooter(level);
         }
+    }
+
+    // The records a page holds by the band's rowsperpage: 0 (no limit) for a value below 1.
+    int rowsPerPage(const ReportBand &master)
+    {
+        const QVariant value = evaluate(*master.rowsPerPage, master.sourceLine, QStringLiteral(" rowsperpage"));
+        bool ok = false;
+        const double rows = ReportValue::toNumber(value, &ok);
+        if (!ok)
+            throw BuildError{QStringLiteral("第 %1 行 rowsperpage: \"%2\" 不是数字").arg(master.sourceLine).arg(ReportValue::toText(value))};
+        return rows < 1 ? 0 : int(std::min(rows, double(std::numeric_limits<int>::max())));
     }
 
     void printGroupFooter(qsizetype level)
@@ -262,6 +281,7 @@ private:
     void startPage()
     {
         ++m_pageNumber;
+        m_recordsOnPage = 0;
         m_page.clear();
         m_y = m_layout.margins.top();
         if (m_pageNumber == 1)
@@ -452,6 +472,8 @@ private:
     Row m_previous;
     const Row *m_row = &m_current;
     bool m_inData = false;
+    int m_rowsPerPage = 0; // 0: as many records as fit
+    int m_recordsOnPage = 0;
     int m_pageNumber = 0;
     double m_y = 0;
     double m_bodyStart = 0;
@@ -463,13 +485,14 @@ private:
 
 void collect(const ReportBand &band, const std::function<void(const ReportExpression &, int)> &visit)
 {
-    if (band.condition) {
-        std::function<void(const ReportExpression &)> walk = [&](const ReportExpression &e) {
-            visit(e, band.sourceLine);
-            for (const auto &argument : e.arguments())
-                walk(*argument);
-        };
-        walk(*band.condition);
+    std::function<void(const ReportExpression &)> walk = [&](const ReportExpression &e) {
+        visit(e, band.sourceLine);
+        for (const auto &argument : e.arguments())
+            walk(*argument);
+    };
+    for (const auto &expression : {band.condition, band.rowsPerPage}) {
+        if (expression)
+            walk(*expression);
     }
     for (const ReportObject &object : band.objects)
         object.text.forEachExpression([&](const ReportExpression &e) { visit(e, object.sourceLine); });

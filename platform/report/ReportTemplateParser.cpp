@@ -320,13 +320,21 @@ private:
         } else if (key == QLatin1String("dataset") && band.kind == ReportBand::Kind::MasterData) {
             band.dataset = value;
         } else if (key == QLatin1String("condition") && band.kind == ReportBand::Kind::GroupHeader) {
-            QString message;
-            band.condition = ReportExpression::parse(value, &message);
-            if (!band.condition)
-                fail(QStringLiteral("condition 有误: %1").arg(message));
+            band.condition = expression(value, key);
+        } else if (key == QLatin1String("rowsperpage") && band.kind == ReportBand::Kind::MasterData) {
+            band.rowsPerPage = expression(value, key);
         } else {
             fail(QStringLiteral("这种带区没有 \"%1\"").arg(key));
         }
+    }
+
+    static std::shared_ptr<const ReportExpression> expression(const QString &value, const QString &key)
+    {
+        QString message;
+        std::shared_ptr<const ReportExpression> parsed = ReportExpression::parse(value, &message);
+        if (!parsed)
+            fail(QStringLiteral("%1 有误: %2").arg(key, message));
+        return parsed;
     }
 
     void objectKey(const QString &key, const QString &value)

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace qwn;
@@ -206,20 +207,24 @@ void TestOutStockRecordsWindow::displayPrintsPagesOfTheBill_data()
 {
     QTest::addColumn<bool>("purchaseReturn");
     QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("maxRow");
     QTest::addColumn<bool>("onePage");
     QTest::addColumn<int>("pages");
-    QTest::newRow("3 lines at 3 a page") << true << 3 << true << 1;
-    QTest::newRow("4 lines at 3 a page") << true << 4 << false << 2;
-    QTest::newRow("other out-stock, no serial") << false << 2 << true << 1;
+    QTest::newRow("3 lines at 3 a page") << true << 3 << 3 << true << 1;
+    QTest::newRow("9 lines at 7 a page") << true << 9 << 7 << false << 2;
+    QTest::newRow("other out-stock, no serial") << false << 2 << 7 << true << 1;
 }
 
+// The paper that goes with the goods: the bill's date, receiver and type in its title, on as many
+// pages of 每页行数 lines as its footer counts.
 void TestOutStockRecordsWindow::displayPrintsPagesOfTheBill()
 {
     QFETCH(bool, purchaseReturn);
     QFETCH(int, lines);
+    QFETCH(int, maxRow);
     QFETCH(bool, onePage);
     QFETCH(int, pages);
-    m_settings.gNoteOutMaxRow = 3;
+    m_settings.gNoteOutMaxRow = maxRow;
     const QString number = postBill(purchaseReturn, lines);
     TfrmSupplyerBillOutDisp display(context(), nullptr);
     display.openBill({QString(), QDate::currentDate(), QString(), number, QString(), QString(), QString(), QString()});
@@ -240,6 +245,22 @@ void TestOutStockRecordsWindow::displayPrintsPagesOfTheBill()
     if (!purchaseReturn)
         QVERIFY(!text.contains(number + QLatin1Char('-')));
     QVERIFY2(text.contains(QString::number(lines * 2.34, 'f', 2)), qPrintable(text)); // the taxed total from the lines
+
+    QString compact = text;
+    compact.remove(QRegularExpression(QStringLiteral("[ \\t]")));
+    const QString date = serverNow(m_set->connection()).date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QStringList headers{QStringLiteral("出库日期:") + date,
+                              QStringLiteral("接收单位:") + (purchaseReturn ? QStringLiteral("康达医药") : QStringLiteral("仁和药店")),
+                              QStringLiteral("出库类型:") + (purchaseReturn ? QStringLiteral("采购退货") : QStringLiteral("赠送出库"))};
+    for (const QString &header : headers)
+        QVERIFY2(compact.contains(header), qPrintable(header + QStringLiteral(" not in:\n") + text));
+    QCOMPARE(pdfPageCount(pdf), pages);
+    const QStringList printedPages = compact.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(printedPages.size(), pages);
+    for (int page = 0; page < pages; ++page) {
+        QCOMPARE(printedPages.at(page).count(QStringLiteral("阿莫西林")), std::min(maxRow, lines - page * maxRow));
+        QVERIFY2(printedPages.at(page).contains(QStringLiteral("第%1页/共%2页").arg(page + 1).arg(pages)), qPrintable(printedPages.at(page)));
+    }
 }
 
 void TestOutStockRecordsWindow::withoutTheBillTemplateTheGridIsPrinted()

@@ -105,6 +105,7 @@ void TestPurchaseListPrint::pages()
     QCOMPARE(print.report().fileName().endsWith(QString::fromUtf8(kPurchaseListOnePageTemplate)), onePageLayout);
     const QString pdf = m_set->home().path() + QStringLiteral("list.pdf");
     QVERIFY(print.report().exportPdf(pdf).ok());
+    QCOMPARE(QString::number(test::pdfPageCount(pdf)), pages); // the pages its footer counts
     const QString text = test::pdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("康泰大药房采购清单")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("45.20")));
@@ -167,9 +168,11 @@ void TestPurchaseListPrint::longNamesPrintWhole()
         PurchaseListPrint print({&rows, QStringLiteral("采购清单"), QStringLiteral("UserName"), QString(), QString(), QString(), false, maxRow});
         QVERIFY(print.prepare());
         QVERIFY(print.report().prepare());
-        const PreparedPage page = print.report().prepared().pages.at(0); // a copy: the export prepares again
+        PreparedPage items; // of every page (one line a page at 1 row a page), a copy: the export prepares again
+        for (const PreparedPage &page : print.report().prepared().pages)
+            items << page;
         QStringList printed;
-        for (const PreparedItem &item : page)
+        for (const PreparedItem &item : std::as_const(items))
             printed << QString(item.text).remove(QLatin1Char('\n'));
         QCOMPARE(printed.count(name), 2);
         QCOMPARE(printed.count(maker), 2);
@@ -179,7 +182,7 @@ void TestPurchaseListPrint::longNamesPrintWhole()
         text.remove(QRegularExpression(QStringLiteral("\\s")));
         // Each takes more than one line, and each line it prints on is read from the PDF (which
         // holds a text cut at its cell's edge whole).
-        for (const PreparedItem &item : page) {
+        for (const PreparedItem &item : std::as_const(items)) {
             const QString whole = QString(item.text).remove(QLatin1Char('\n'));
             if (whole != name && whole != maker)
                 continue;

@@ -131,6 +131,8 @@ private Q_SLOTS:
     void childBandsAndUserDataSetFilledRowByRow();
     void fieldsOutsideTheRecordsReadTheFirst_data();
     void fieldsOutsideTheRecordsReadTheFirst();
+    void rowsPerPage_data();
+    void rowsPerPage();
     void printsEveryPageOnce();
     void damagedTemplates_data();
     void damagedTemplates();
@@ -284,6 +286,56 @@ void TestReportEngine::fieldsOutsideTheRecordsReadTheFirst()
     QCOMPARE(texts.last(), records ? QStringLiteral("末:丙") : QStringLiteral("末:"));
 }
 
+void TestReportEngine::rowsPerPage_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("rows"); // the rowsperpage expression
+    QTest::addColumn<QList<int>>("perPage"); // records on each page; empty: the preparation fails
+    QTest::newRow("9 at 7 a page") << 9 << "每页" << QList<int>{7, 2};
+    // The summary follows the last record on its page: no page of its own.
+    QTest::newRow("14 at 7 a page") << 14 << "每页" << QList<int>{7, 7};
+    QTest::newRow("a number") << 5 << "2" << QList<int>{2, 2, 1};
+    QTest::newRow("below 1: as many as fit") << 9 << "0" << QList<int>{9};
+    // A page holds 16 records of 5 mm: the height breaks before the count does.
+    QTest::newRow("more than fit") << 20 << "18" << QList<int>{16, 4};
+    QTest::newRow("not a number") << 3 << "'七'" << QList<int>{};
+}
+
+// A form counted in pages of so many rows (its footer says "共 n 页") breaks its pages after that
+// many records, so that the pages printed are the pages it counts.
+void TestReportEngine::rowsPerPage()
+{
+    QFETCH(int, records);
+    QFETCH(QString, rows);
+    QFETCH(QList<int>, perPage);
+    // 100 mm of body: 10 of title, 80 of records (16 of 5 mm), 10 of footer on the first page.
+    Report report;
+    QVERIFY(report.loadFromText(QStringLiteral(
+        "[report]\npaper = 100 100\nmargins = 0 0 0 0\n"
+        "[band reportTitle]\nheight = 10\n[text]\nrect = 0 0 100 10\ntext = 单\n"
+        "[band masterData]\nheight = 5\ndataset = d\nrowsperpage = %1\n[text]\nrect = 0 0 100 5\ntext = 行[d.\"n\"]\n"
+        "[band summary]\nheight = 5\n[text]\nrect = 0 0 100 5\ntext = 完\n"
+        "[band pageFooter]\nheight = 10\n[text]\nrect = 0 0 100 10\ntext = 页[PAGE#]\n").arg(rows)));
+    UserDataSet lines({QStringLiteral("n")});
+    for (int i = 1; i <= records; ++i)
+        lines.appendRow({i});
+    report.setDataSource(QStringLiteral("d"), &lines);
+    report.setVariable(QStringLiteral("每页"), 7);
+    const ReportResult prepared = report.prepare();
+    if (perPage.isEmpty()) {
+        QVERIFY(!prepared);
+        QVERIFY2(prepared.error().contains(QStringLiteral("第 9 行 rowsperpage: \"七\" 不是数字")), qPrintable(prepared.error()));
+        return;
+    }
+    QVERIFY2(prepared, qPrintable(prepared.error()));
+    QList<int> counted;
+    for (qsizetype page = 0; page < report.prepared().pages.size(); ++page)
+        counted << int(pageTexts(report.prepared(), int(page)).filter(QRegularExpression(QStringLiteral("^行"))).size());
+    QCOMPARE(counted, perPage);
+    const QStringList last = pageTexts(report.prepared(), int(perPage.size() - 1));
+    QCOMPARE(last.mid(last.size() - 2), (QStringList{QStringLiteral("完"), QStringLiteral("页%1").arg(perPage.size())}));
+}
+
 void TestReportEngine::printsEveryPageOnce()
 {
     // The printer path of direct printing, with a file for the printer.
@@ -322,6 +374,7 @@ void TestReportEngine::damagedTemplates_data()
     QTest::newRow("no equals sign") << QByteArray("[report]\ntitle\n") << QStringLiteral("第 2 行: 应为 \"名称 = 值\"");
     QTest::newRow("two master bands") << QByteArray("[band masterData]\nheight = 5\n[band masterData]\nheight = 5\n") << QStringLiteral("只能有一个");
     QTest::newRow("footer without header") << QByteArray("[band masterData]\nheight = 5\n[band groupFooter g]\nheight = 5\n") << QStringLiteral("没有同名的分组头");
+    QTest::newRow("malformed rows a page") << QByteArray("[band masterData]\nheight = 5\nrowsperpage = (\n") << QStringLiteral("第 3 行: rowsperpage 有误");
     QTest::newRow("group without condition") << QByteArray("[band groupHeader g]\nheight = 5\n[band masterData]\nheight = 5\n") << QStringLiteral("分组头需要 condition");
     QTest::newRow("sum in a group header") << QByteArray("[band groupHeader g]\nheight = 5\ncondition = 1\n[text]\nrect = 0 0 1 1\ntext = [SUM(1)]\n[band masterData]\nheight = 5\n")
                                            << QStringLiteral("分组头中不能用 SUM");

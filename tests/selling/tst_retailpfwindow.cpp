@@ -309,6 +309,7 @@ void TestRetailpfWindow::checkoutWithTheRecord()
     window->checkout();
     QVERIFY(!pdf.isEmpty());
     QCOMPARE(sheets.toInt(), (lines + perPage - 1) / perPage);
+    QCOMPARE(pdfPageCount(pdf), sheets.toInt()); // pages of perPage rows, the last filled up
     QVERIFY(pdfText(pdf).contains(QStringLiteral("药品出库随货记录")));
     QCOMPARE(scalar(QStringLiteral("select count(*) from SaleDetail where Sale_ID=") + Sql::text(bill).text()), double(lines));
     QVERIFY(window->FCurBillID != bill);

@@ -1,6 +1,6 @@
 #include "platform/dialogs/FileDialog.h"
 
-#include "os/DialogFileKinds.h"
+#include "platform/dialogs/DialogFileKinds.h"
 
 namespace qwn {
 

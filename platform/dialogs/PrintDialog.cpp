@@ -1,8 +1,8 @@
 #include "platform/dialogs/PrintDialog.h"
 
-#include "os/DialogFileKinds.h"
-#include "os/HeldFiles.h"
+#include "platform/dialogs/DialogFileKinds.h"
 #include "platform/dialogs/FileDialog.h"
+#include "os/HeldFiles.h"
 #include "platform/services/MessageService.h"
 
 #include <QAbstractButton>

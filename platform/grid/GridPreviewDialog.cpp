@@ -4,9 +4,9 @@
 #include "platform/grid/GridPrinter.h"
 #include "os/HeldFiles.h"
 #include "os/PdfTextMap.h"
-#include "os/PrintFile.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/PrintDialog.h"
+#include "platform/dialogs/PrintFile.h"
 #include "platform/services/MessageService.h"
 
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "platform/grid/GridPreviewDialog.h"
 #include "os/HeldFiles.h"
 #include "os/PdfTextMap.h"
-#include "os/PrintFile.h"
 #include "os/PrintFont.h"
 #include "os/TextFit.h"
+#include "platform/dialogs/PrintFile.h"
 #include "platform/services/MessageService.h"
 
 #include <QBuffer>

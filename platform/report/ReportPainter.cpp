@@ -2,8 +2,8 @@
 
 #include "os/HeldFiles.h"
 #include "os/PdfTextMap.h"
-#include "os/PrintFile.h"
 #include "os/TextFit.h"
+#include "platform/dialogs/PrintFile.h"
 
 #include <QBuffer>
 #include <QDir>

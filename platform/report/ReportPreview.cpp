@@ -2,9 +2,9 @@
 
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportPainter.h"
-#include "os/PrintFile.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/PrintDialog.h"
+#include "platform/dialogs/PrintFile.h"
 #include "platform/services/MessageService.h"
 
 #include <QComboBox>

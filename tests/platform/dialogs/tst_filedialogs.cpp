@@ -1,6 +1,6 @@
+#include "platform/dialogs/DialogFileKinds.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/PrintDialog.h"
-#include "os/DialogFileKinds.h"
 #include "os/HeldFiles.h"
 #include "platform/services/MessageService.h"
 #include "tests/support/HeldSet.h"

@@ -1,4 +1,4 @@
-#include "os/DialogFileKinds.h"
+#include "platform/dialogs/DialogFileKinds.h"
 
 #include "os/HeldFiles.h"
 

@@ -1,4 +1,4 @@
-#include "os/PrintFile.h"
+#include "platform/dialogs/PrintFile.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -2,22 +2,15 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
-#include "os/HeldFiles.h"
-#include "os/PdfTextMap.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/PrintDialog.h"
 #include "platform/dialogs/PrintFile.h"
 #include "platform/services/MessageService.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include <cerrno>
 
 namespace qwn {
 
@@ -79,39 +72,20 @@ QString GridPreviewDialog::documentName() const
 
 void GridPreviewDialog::print()
 {
-    if (m_printer->outputFileName().isEmpty()) {
-        // A print to a file goes to the documents folder unless the user names another; the
-        // dialog still opens on the printer it would.
-        const QPrinter::OutputFormat format = m_printer->outputFormat();
-        m_printer->setDocName(documentName());
-        m_printer->setOutputFileName(PrintFile::proposedPath(documentName()));
-        m_printer->setOutputFormat(format);
-    }
+    PrintFile::propose(*m_printer, documentName());
     PrintDialog dialog(m_printer.get(), this);
     dialog.setObjectName(QStringLiteral("dlgPrint"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString target = m_printer->outputFileName();
-    if (m_printer->outputFormat() != QPrinter::PdfFormat || target.isEmpty()) {
+    if (PrintFile::target(*m_printer).isEmpty()) {
         m_gridPrinter->render(m_grid, m_printer.get());
         return;
     }
-    // Printed to a file: made aside and put in place whole through HeldFiles, searchable as the
-    // saved PDF, and said so when it could not be written.
-    const QTemporaryDir work;
-    const QString made = work.filePath(QStringLiteral("print.pdf"));
-    m_printer->setOutputFileName(made);
-    const bool printed = work.isValid() && m_gridPrinter->render(m_grid, m_printer.get()) > 0;
-    m_printer->setOutputFileName(target);
-    QFile pdf(made);
-    bool held = false;
-    if (printed && pdf.open(QIODevice::ReadOnly)) {
-        if (HeldFiles::writeFile(target, PdfTextMap::mended(pdf.readAll())))
-            return;
-        held = errno == EBUSY;
-    }
-    MessageService::error(held ? HeldFiles::pickedFileText(QDir::toNativeSeparators(target)) : PrintFile::unwritableMessage(target),
-                          QStringLiteral("错误"), this);
+    const QString failed = PrintFile::print(*m_printer, [this](QPrinter &printer, QString *) {
+        return m_gridPrinter->render(m_grid, &printer) > 0;
+    });
+    if (!failed.isEmpty())
+        MessageService::error(failed, QStringLiteral("错误"), this);
 }
 
 void GridPreviewDialog::savePdf()

@@ -3,8 +3,6 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPreviewDialog.h"
-#include "os/HeldFiles.h"
-#include "os/PdfTextMap.h"
 #include "os/PrintFont.h"
 #include "os/TextFit.h"
 #include "platform/dialogs/PrintFile.h"
@@ -12,7 +10,6 @@
 
 #include <QBuffer>
 #include <QDate>
-#include <QDir>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPagedPaintDevice>
@@ -20,7 +17,6 @@
 #include <QPdfWriter>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace qwn {
 
@@ -334,12 +330,10 @@ bool GridPrinter::savePdf(DataGrid *grid, const QString &path) const
             return false;
         }
     }
-    if (!HeldFiles::writeFile(path, PdfTextMap::mended(bytes))) {
-        MessageService::error(errno == EBUSY ? HeldFiles::pickedFileText(QDir::toNativeSeparators(path)) : message,
-                              QStringLiteral("错误"), grid);
-        return false;
-    }
-    return true;
+    const QString failed = PrintFile::placePdf(bytes, path, message);
+    if (!failed.isEmpty())
+        MessageService::error(failed, QStringLiteral("错误"), grid);
+    return failed.isEmpty();
 }
 
 void GridPrinter::preview(DataGrid *grid) const

@@ -1,22 +1,16 @@
 #include "platform/report/ReportPainter.h"
 
-#include "os/HeldFiles.h"
-#include "os/PdfTextMap.h"
 #include "os/TextFit.h"
 #include "platform/dialogs/PrintFile.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryDir>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
 namespace qwn {
@@ -89,15 +83,6 @@ ReportResult printOn(const PreparedReport &report, QPrinter &printer, const QStr
     const ReportResult result = paintAll(report, printer, painter, printer.resolution() / 25.4);
     painter.end();
     return result;
-}
-
-// Puts a PDF made aside in the file the user named, whole, through HeldFiles, its text maps
-// mended: a database file the server holds, under whatever name, is refused and left as it was.
-ReportResult placePdf(const QByteArray &pdf, const QString &path, const QString &unwritten)
-{
-    if (HeldFiles::writeFile(path, PdfTextMap::mended(pdf)))
-        return ReportResult::success();
-    return ReportResult::failure(errno == EBUSY ? HeldFiles::pickedFileText(QDir::toNativeSeparators(path)) : unwritten);
 }
 
 } // namespace
@@ -182,7 +167,8 @@ ReportResult ReportPainter::exportPdf(const PreparedReport &report, const QStrin
         if (!result)
             return result;
     }
-    return placePdf(pdf, path, QStringLiteral("写入文件 %1 失败").arg(path));
+    const QString failed = PrintFile::placePdf(pdf, path, QStringLiteral("写入文件 %1 失败").arg(path));
+    return failed.isEmpty() ? ReportResult::success() : ReportResult::failure(failed);
 }
 
 ReportResult ReportPainter::print(const PreparedReport &report, QPrinter &printer)
@@ -193,22 +179,14 @@ ReportResult ReportPainter::print(const PreparedReport &report, QPrinter &printe
     printer.setPrintRange(QPrinter::AllPages);
     if (!report.title.isEmpty())
         printer.setDocName(report.title);
-    const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-    if (file.isEmpty())
+    if (PrintFile::target(printer).isEmpty())
         return printOn(report, printer, QStringLiteral("打印机 %1 不能打印").arg(printer.printerName()));
-    // A print to a file is made aside and put in place as the saved PDF is.
-    const QString unwritten = PrintFile::unwritableMessage(file);
-    const QTemporaryDir work;
-    const QString made = work.filePath(QStringLiteral("print.pdf"));
-    printer.setOutputFileName(made);
-    const ReportResult printed = work.isValid() ? printOn(report, printer, unwritten) : ReportResult::failure(unwritten);
-    printer.setOutputFileName(file);
-    if (!printed)
-        return printed;
-    QFile pdf(made);
-    if (!pdf.open(QIODevice::ReadOnly))
-        return ReportResult::failure(unwritten);
-    return placePdf(pdf.readAll(), file, unwritten);
+    const QString failed = PrintFile::print(printer, [&report](QPrinter &aside, QString *why) {
+        const ReportResult printed = printOn(report, aside, *why);
+        *why = printed.error();
+        return printed.ok();
+    });
+    return failed.isEmpty() ? ReportResult::success() : ReportResult::failure(failed);
 }
 
 } // namespace qwn

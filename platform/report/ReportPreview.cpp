@@ -120,12 +120,7 @@ QString ReportPreview::documentName() const
 void ReportPreview::printWithDialog()
 {
     QPrinter printer(QPrinter::HighResolution);
-    // A print to a file goes to the documents folder unless the user names another; the dialog
-    // still opens on the printer it would.
-    const QPrinter::OutputFormat format = printer.outputFormat();
-    printer.setDocName(documentName());
-    printer.setOutputFileName(PrintFile::proposedPath(documentName()));
-    printer.setOutputFormat(format);
+    PrintFile::propose(printer, documentName());
     PrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("dlgPrint"));
     if (dialog.exec() != QDialog::Accepted)

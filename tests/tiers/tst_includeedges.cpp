@@ -281,8 +281,6 @@ void TestIncludeEdges::theProgramOpensFilesThroughTheDoor()
                  QStringLiteral("os/HeldFiles.cpp"),                    // the door itself
                  QStringLiteral("os/OwnFolder.cpp"),                    // folders it makes itself, opened as folders only
                  QStringLiteral("os/SingleInstance.cpp"),               // the lock that keeps one copy of the program running
-                 QStringLiteral("platform/grid/GridPreviewDialog.cpp"), // a print made in its own temporary folder
-                 QStringLiteral("platform/report/ReportPainter.cpp"),   // the same for a report
                  QStringLiteral("platform/sheet/XlsxWriter.cpp"),       // a sheet made in its own temporary folder
                  QStringLiteral("selling/logic/RawReceipt.cpp"),        // the receipt work files beside the program
                  QStringLiteral("selling/windows/ReceiptPreview.cpp"),  // the receipt's preview copy beside them

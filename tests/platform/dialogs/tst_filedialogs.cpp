@@ -1,6 +1,7 @@
 #include "platform/dialogs/DialogFileKinds.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/PrintDialog.h"
+#include "platform/dialogs/PrintFile.h"
 #include "os/HeldFiles.h"
 #include "platform/services/MessageService.h"
 #include "tests/support/HeldSet.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void printToAFile();
     void printNameCompletionKeepsTheSetsLocks();
     void printBrowsesWithTheProgramsDialog();
+    void printsToAFileThroughTheDoor_data();
+    void printsToAFileThroughTheDoor();
 };
 
 void TestFileDialogs::listingKeepsTheSetsLocks_data()
@@ -201,6 +205,62 @@ void TestFileDialogs::printBrowsesWithTheProgramsDialog()
     QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->text(), picked);
     QCOMPARE(printers->currentIndex(), printers->count() - 1);
     QVERIFY(dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->isEnabled());
+}
+
+void TestFileDialogs::printsToAFileThroughTheDoor_data()
+{
+    QTest::addColumn<bool>("held");      // the named file is another name of a set's file
+    QTest::addColumn<bool>("painted");   // whether the pages were drawn
+    QTest::addColumn<QString>("reason"); // why not, as the painter tells it; empty: it tells none
+    QTest::addColumn<QString>("told");   // "held", "unwritable", the reason, or nothing
+    QTest::newRow("printed") << false << true << QString() << QString();
+    QTest::newRow("not printed, why told") << false << false << QStringLiteral("不能开始第 2 页") << QStringLiteral("不能开始第 2 页");
+    QTest::newRow("not printed, no why") << false << false << QString() << QStringLiteral("unwritable");
+    QTest::newRow("another name of the set's file") << true << true << QString() << QStringLiteral("held");
+}
+
+// A print to a file is drawn aside and put in the named place whole through HeldFiles; what went
+// wrong is told as the painter knows it, else as a file that cannot be written, and the printer
+// names the user's file again, so that the next print proposes it.
+void TestFileDialogs::printsToAFileThroughTheDoor()
+{
+    QFETCH(bool, held);
+    QFETCH(bool, painted);
+    QFETCH(QString, reason);
+    QFETCH(QString, told);
+    const test::HeldSet set;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("清单.pdf"));
+    if (held)
+        QVERIFY(set.name(path, false));
+    const QByteArray before = set.bytes();
+    QPrinter printer;
+    printer.setOutputFileName(path);
+    QString drawnOn;
+    const QString failed = PrintFile::print(printer, [&](QPrinter &aside, QString *why) {
+        drawnOn = aside.outputFileName();
+        if (!painted) {
+            if (!reason.isEmpty())
+                *why = reason;
+            return false;
+        }
+        QPainter painter(&aside);
+        painter.drawText(QPointF(100, 100), QStringLiteral("阿莫西林胶囊"));
+        return true;
+    });
+
+    const QString expected = told == QLatin1String("held")         ? HeldFiles::pickedFileText(path)
+                             : told == QLatin1String("unwritable") ? PrintFile::unwritableMessage(path)
+                                                                   : told;
+    QCOMPARE(failed, expected);
+    QVERIFY(!drawnOn.isEmpty() && drawnOn != path);
+    QCOMPARE(printer.outputFileName(), path);
+    QCOMPARE(PrintFile::target(printer), path);
+    QCOMPARE(QFileInfo::exists(path), held || failed.isEmpty());
+    if (failed.isEmpty())
+        QVERIFY(QFile(path).size() > 0);
+    QCOMPARE(set.bytes(), before);
+    QVERIFY(set.keepsOthersOff());
 }
 
 QWN_TEST_MAIN(TestFileDialogs)

@@ -10,7 +10,6 @@
 
 #include <QBrush>
 #include <QColorDialog>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -81,7 +80,7 @@ void MainBackground::choosePicture()
     bool held = false;
     const QPixmap picture = readPicture(file, &held);
     if (held) {
-        MessageService::error(HeldFiles::pickedFileText(QDir::toNativeSeparators(file)), QStringLiteral("错误"), m_owner);
+        MessageService::error(HeldFiles::pickedFileText(file), QStringLiteral("错误"), m_owner);
         return;
     }
     if (picture.isNull()) {

@@ -1,6 +1,7 @@
 #include "os/HeldFiles.h"
 
 #include <QByteArrayView>
+#include <QDir>
 #include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
@@ -352,9 +353,9 @@ QString refusalText(const QString &shownName)
         .arg(shownName);
 }
 
-QString pickedFileText(const QString &shownName)
+QString pickedFileText(const QString &path)
 {
-    return QStringLiteral("%1 是服务器正在使用的帐套数据库文件，不能读取或覆盖，请另选一个文件").arg(shownName);
+    return QStringLiteral("%1 是服务器正在使用的帐套数据库文件，不能读取或覆盖，请另选一个文件").arg(QDir::toNativeSeparators(path));
 }
 
 Replacement::Replacement(const QString &folder, const QString &relative) : m_folder(folder), m_relative(relative)

@@ -66,9 +66,10 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *why = null
 QString whyText(int error);
 // What a held file that a client named as a backup is refused with.
 QString refusalText(const QString &shownName);
-// What a user who picked a held file to read or to write over (an import, an export, a device
-// file) is told.
-QString pickedFileText(const QString &shownName);
+// What a user who picked a held file to read or to write over (an import, an export, a print, a
+// template, a picture, a device file) is told: the one message that names such a file, in the
+// form the system shows names in.
+QString pickedFileText(const QString &path);
 
 // A file written whole under a fresh name beside the file it replaces, and moved over that in one
 // step once it is whole and on the disk: a break-off leaves the old file or the new one, never a

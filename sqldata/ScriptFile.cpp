@@ -3,7 +3,6 @@
 #include "data/DataError.h"
 #include "os/HeldFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -20,7 +19,7 @@ void XorCopyFile(const QString &source, const QString &target, quint8 key, int t
     // Both through HeldFiles: a developer may name any file, the set's own under another name
     // among them, and reading or writing it past SQLite would give up the set's locks.
     const auto refused = [](const QString &path) {
-        return DataError(HeldFiles::pickedFileText(QDir::toNativeSeparators(path)));
+        return DataError(HeldFiles::pickedFileText(path));
     };
     QFile in(source);
     if (!HeldFiles::open(in, QIODevice::ReadOnly)) {

@@ -7,7 +7,6 @@
 #include "os/ShellOpen.h"
 #include "platform/services/MessageService.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -228,7 +227,7 @@ void TfrmGSPGL::openDocument()
         MessageService::notice(QStringLiteral("不能打开可执行文件！"), this);
         break;
     case DocumentFile::Verdict::Held:
-        MessageService::notice(HeldFiles::pickedFileText(QDir::toNativeSeparators(file.file)), this);
+        MessageService::notice(HeldFiles::pickedFileText(file.file), this);
         break;
     }
 }

@@ -22,7 +22,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -404,7 +403,7 @@ void TfrmBasicInfoPara::loadSqlFile()
     QFile script(file);
     if (!HeldFiles::open(script, QIODevice::ReadOnly)) {
         if (errno == EBUSY)
-            MessageService::error(HeldFiles::pickedFileText(QDir::toNativeSeparators(file)), QStringLiteral("错误"), this);
+            MessageService::error(HeldFiles::pickedFileText(file), QStringLiteral("错误"), this);
         return;
     }
     m_sqlEditor->setPlainText(QString::fromUtf8(script.readAll()));

@@ -58,7 +58,7 @@ bool PrintDialog::takesFileName()
         path = QDir::homePath() + QLatin1Char('/') + path;
     const QFileInfo file(path);
     if (HeldFiles::isHeld(path)) {
-        MessageService::error(HeldFiles::pickedFileText(QDir::toNativeSeparators(path)), windowTitle(), this);
+        MessageService::error(HeldFiles::pickedFileText(path), windowTitle(), this);
         return false;
     }
     if (file.isDir()) {

@@ -72,7 +72,7 @@ QString PrintFile::placePdf(const QByteArray &pdf, const QString &path, const QS
 {
     if (HeldFiles::writeFile(path, PdfTextMap::mended(pdf)))
         return QString();
-    return errno == EBUSY ? HeldFiles::pickedFileText(QDir::toNativeSeparators(path)) : unwritten;
+    return errno == EBUSY ? HeldFiles::pickedFileText(path) : unwritten;
 }
 
 } // namespace qwn

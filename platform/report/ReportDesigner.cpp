@@ -175,7 +175,7 @@ bool ReportDesigner::save()
         const bool held = errno == EBUSY;
         m_status->setText(QStringLiteral("保存 %1 失败: %2").arg(QDir::toNativeSeparators(m_path), why));
         if (held)
-            MessageService::error(HeldFiles::pickedFileText(QDir::toNativeSeparators(m_path)), QStringLiteral("错误"), this);
+            MessageService::error(HeldFiles::pickedFileText(m_path), QStringLiteral("错误"), this);
         return false;
     }
     const ReportResult loaded = m_report->loadFromFile(m_path, Report::MissingTemplate::Fail);

@@ -3,7 +3,6 @@
 #include "platform/report/ReportValue.h"
 #include "os/HeldFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
@@ -524,7 +523,7 @@ ReportResult ReportTemplateParser::parseFile(const QString &path, ReportLayout *
     QString why;
     if (!HeldFiles::open(file, QIODevice::ReadOnly, &why)) {
         if (errno == EBUSY)
-            return ReportResult::failure(HeldFiles::pickedFileText(QDir::toNativeSeparators(path)));
+            return ReportResult::failure(HeldFiles::pickedFileText(path));
         return ReportResult::failure(QStringLiteral("打开报表模板 %1 失败: %2").arg(path, why));
     }
     const QByteArray bytes = file.readAll();

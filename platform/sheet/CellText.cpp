@@ -265,7 +265,7 @@ int CellText::openFile(const QString &path)
     if (fd >= 0)
         return fd;
     if (errno == EBUSY)
-        throw SheetError(HeldFiles::pickedFileText(fileName(path)), HeldFiles::whyText(EBUSY));
+        throw SheetError(HeldFiles::pickedFileText(path), HeldFiles::whyText(EBUSY));
     throw SheetError(QStringLiteral("文件无法读取: %1").arg(fileName(path)), HeldFiles::whyText(errno));
 }
 
@@ -275,7 +275,7 @@ void CellText::writeFile(const QString &path, const QByteArray &bytes)
     if (HeldFiles::writeFile(path, bytes, &why))
         return;
     if (errno == EBUSY)
-        throw SheetError(HeldFiles::pickedFileText(fileName(path)), why);
+        throw SheetError(HeldFiles::pickedFileText(path), why);
     throw SheetError(QStringLiteral("文件无法保存: %1").arg(fileName(path)), why);
 }
 

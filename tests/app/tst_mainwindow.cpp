@@ -734,7 +734,7 @@ void TestMainWindow::backgroundPictureOfTheHeldSet()
     QVERIFY(main.formCreate());
     answerFileDialog(bitmap);
     main.menuItem(QStringLiteral("N33Click"))->trigger();
-    QCOMPARE(s.answerer.texts(), QStringList{HeldFiles::pickedFileText(QDir::toNativeSeparators(bitmap))});
+    QCOMPARE(s.answerer.texts(), QStringList{HeldFiles::pickedFileText(bitmap)});
     QCOMPARE(pictureColour(main), QColor(Qt::red));
     QCOMPARE(iniValue("SYSTEM", "BackGround"), QString());
 

@@ -839,7 +839,7 @@ void TestDataGrid::pdfToAnUnwritablePlace()
     }
     const QByteArray before = set ? set->bytes() : QByteArray();
     QVERIFY(!m_grid->printer()->savePdf(m_grid.get(), path));
-    QCOMPARE(m_messages->texts(), QStringList{heldSet ? HeldFiles::pickedFileText(QDir::toNativeSeparators(path))
+    QCOMPARE(m_messages->texts(), QStringList{heldSet ? HeldFiles::pickedFileText(path)
                                                       : QStringLiteral("文件无法保存: ") + path});
     QCOMPARE(QFile::exists(path), heldSet);
     if (set) {
@@ -970,7 +970,7 @@ void TestDataGrid::printToAFile()
         QVERIFY(pdftotext.waitForFinished(kLeewayMs));
         QVERIFY(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(QStringLiteral("阿莫西林胶囊")));
     } else if (set) {
-        QCOMPARE(m_messages->texts(), QStringList{HeldFiles::pickedFileText(QDir::toNativeSeparators(path))});
+        QCOMPARE(m_messages->texts(), QStringList{HeldFiles::pickedFileText(path)});
         QCOMPARE(set->bytes(), before);
         QVERIFY(set->keepsOthersOff());
     } else {

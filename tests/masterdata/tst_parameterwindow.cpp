@@ -578,7 +578,7 @@ void TestParameterWindow::heldSetIsNeitherReadNorWritten()
         click(window, use == QLatin1String("script") ? "BtnLoadSql" : "BtnDesign");
     }
 
-    QCOMPARE(m_messages->texts(), held ? QStringList{HeldFiles::pickedFileText(QDir::toNativeSeparators(file))} : QStringList());
+    QCOMPARE(m_messages->texts(), held ? QStringList{HeldFiles::pickedFileText(file)} : QStringList());
     QCOMPARE(child<QPlainTextEdit>(window, "memSql")->toPlainText(), held ? QString() : QStringLiteral("select 1\n"));
     QCOMPARE(set.bytes(), before);
     QVERIFY(set.keepsOthersOff());

@@ -272,7 +272,7 @@ void TestReportWindows::heldSetIsNeitherReadNorWritten()
     if (refusal.isEmpty() && !messages.texts().isEmpty())
         refusal = messages.texts().constFirst();
 
-    QCOMPARE(refusal, refused ? HeldFiles::pickedFileText(QDir::toNativeSeparators(file)) : QString());
+    QCOMPARE(refusal, refused ? HeldFiles::pickedFileText(file) : QString());
     if (!refused) {
         QVERIFY(!QFileInfo(file).isSymLink());
         QVERIFY(QFileInfo(file).size() > 0);

@@ -682,7 +682,7 @@ void TestSheet::heldSetIsNeitherReadNorWritten()
         refusal = e.message();
     }
 
-    QCOMPARE(refusal, refused ? HeldFiles::pickedFileText(CellText::fileName(file)) : QString());
+    QCOMPARE(refusal, refused ? HeldFiles::pickedFileText(file) : QString());
     if (!refused) {
         QVERIFY(!QFileInfo(file).isSymLink());
         QVERIFY(test::readFile(file).contains("01"));

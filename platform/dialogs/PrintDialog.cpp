@@ -16,14 +16,30 @@
 
 namespace qwn {
 
+namespace {
+
+// Qt's check of what 打印 accepts (the printer's options, and the file's name where it prints to
+// one), a private slot of its dialog: it is run here with the file's part left out.
+constexpr char kQtChecks[] = "_q_checkFields()";
+
+} // namespace
+
 PrintDialog::PrintDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(printer, parent)
 {
     m_name = findChild<QLineEdit *>(QStringLiteral("filename"));
     m_printers = findChild<QComboBox *>(QStringLiteral("printers"));
     auto *browse = findChild<QAbstractButton *>(QStringLiteral("fileBrowser"));
     auto *buttons = findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!m_name || !m_printers || !browse || !buttons) {
+    m_qtChecks = QPrintDialog::staticMetaObject.method(QPrintDialog::staticMetaObject.indexOfSlot(kQtChecks));
+    if (!m_name || !m_printers || !browse || !buttons)
+        m_noFile = QStringLiteral("its name box, printer list, browse button or buttons are not where this program looks");
+    else if (!m_qtChecks.isValid())
+        m_noFile = QStringLiteral("it has no slot %1, which checks what 打印 accepts").arg(QLatin1String(kQtChecks));
+    if (!m_noFile.isEmpty()) {
+        // Qt's dialog as it is, less the print to a file: its own check opens the typed name.
         setOption(QAbstractPrintDialog::PrintToFile, false);
+        qWarning("No print to a file is offered: the print dialog of Qt %s is not the one this program knows: %s", qVersion(),
+                 qPrintable(m_noFile));
         return;
     }
     // Before the event loop hands the completion its first listing.
@@ -45,8 +61,7 @@ void PrintDialog::print()
     if (toFile && !takesFileName())
         return;
     m_name->setEnabled(false);
-    if (!QMetaObject::invokeMethod(this, "_q_checkFields"))
-        accept();
+    m_qtChecks.invoke(this); // accepts the dialog when they pass
     m_name->setEnabled(toFile);
 }
 

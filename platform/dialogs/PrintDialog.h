@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMetaMethod>
 #include <QPrintDialog>
+#include <QString>
 
 class QComboBox;
 class QLineEdit;
@@ -18,12 +20,15 @@ namespace qwn {
 // too, an existing file is replaced only when the user says so), 浏览 opens the program's
 // FileDialog, and the completion tells kinds as FileDialog does. The name reaches the printer
 // (outputFileName()) only when the dialog is accepted; the caller prints aside and puts the file
-// in place through HeldFiles. A dialog laid out otherwise than this one knows offers no print to
-// a file at all.
+// in place through HeldFiles. A dialog of a Qt other than this one knows (laid out otherwise, or
+// without the check that 打印 runs) offers no print to a file at all, and says why in the log.
 class PrintDialog : public QPrintDialog
 {
 public:
     PrintDialog(QPrinter *printer, QWidget *parent);
+
+    // Why this dialog offers no print to a file; empty where it offers one.
+    QString whyNoPrintToFile() const { return m_noFile; }
 
 private:
     void print();
@@ -33,6 +38,8 @@ private:
 
     QLineEdit *m_name = nullptr;
     QComboBox *m_printers = nullptr;
+    QMetaMethod m_qtChecks;
+    QString m_noFile;
 };
 
 } // namespace qwn

@@ -52,6 +52,7 @@ class TestFileDialogs : public QObject
 private Q_SLOTS:
     void listingKeepsTheSetsLocks_data();
     void listingKeepsTheSetsLocks();
+    void offersAPrintToAFile();
     void printToAFile_data();
     void printToAFile();
     void printNameCompletionKeepsTheSetsLocks();
@@ -93,6 +94,18 @@ void TestFileDialogs::listingKeepsTheSetsLocks()
     QVERIFY(files);
     QVERIFY(listed(files, folder, alias.isEmpty() ? 2 : 1));
     QVERIFY(set.keepsOthersOff());
+}
+
+// 打印 runs Qt's own check of the printer's options with the file's part left out, through a
+// private slot of Qt's dialog. Where this Qt's dialog has no such slot (or is laid out otherwise),
+// the dialog offers no print to a file rather than one that 打印 accepts unchecked; this test
+// fails with the reason the dialog logs.
+void TestFileDialogs::offersAPrintToAFile()
+{
+    QPrinter printer;
+    PrintDialog dialog(&printer, nullptr);
+    QVERIFY2(dialog.whyNoPrintToFile().isEmpty(), qPrintable(dialog.whyNoPrintToFile()));
+    QVERIFY(dialog.testOption(QAbstractPrintDialog::PrintToFile));
 }
 
 void TestFileDialogs::printToAFile_data()

@@ -107,8 +107,9 @@ bool installChineseQtTexts(QApplication &app)
 
     auto *translator = new QTranslator(&app);
     const QString name = QStringLiteral("qtbase_zh_CN");
+    // past the door: Qt's own translations of its texts, beside Qt
     const bool found = translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-                       || translator->load(name, appPath() + QStringLiteral("translations"));
+                       || translator->load(name, appPath() + QStringLiteral("translations")); // past the door: or beside the program
     if (found)
         QApplication::installTranslator(translator);
     else

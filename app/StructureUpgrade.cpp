@@ -24,6 +24,7 @@ QString StructureUpgrade::readScript(const QString &datFile)
     try {
         XorCopyFile(datFile, plain, kScriptXorKey, 1);
         QFile file(plain);
+        // past the door: a script unscrambled in a temporary folder of its own
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read the unscrambled copy");
         text = file.readAll();

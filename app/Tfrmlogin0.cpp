@@ -327,6 +327,7 @@ void Tfrmlogin0::showEvent(QShowEvent *event)
     m_checks.beginDialog(m_main.statusPanelText(0), m_main.statusPanelText(3));
     // The installation's banner, else the one the program carries.
     const QString banner = appPath() + QStringLiteral("picture/system/LoginTop.jpg");
+    // past the door: the installation's banner beside the program
     m_banner->setPixmap(QPixmap(QFileInfo::exists(banner) ? banner : QStringLiteral(":/qwn6100/LoginTop.jpg")));
     refreshAccountSetList();
     m_password->setFocus();

@@ -25,6 +25,7 @@ Lines readLines(const QString &fileName)
 {
     Lines result;
     QFile file(fileName);
+    // past the door: the settings file beside the program
     if (!file.open(QIODevice::ReadOnly))
         return result;
     QByteArray bytes = file.readAll();
@@ -166,8 +167,9 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
         lines.insert(at, newLine);
     }
 
+    // past the door: the settings file beside the program, written whole
     QSaveFile out(m_fileName);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly)) // past the door: the same
         return false;
     out.write((lines.join(file.lineEnd) + file.lineEnd).toUtf8());
     return out.commit();

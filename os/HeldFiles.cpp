@@ -87,6 +87,7 @@ int reopen(int look, int flags)
 {
     char name[32];
     std::snprintf(name, sizeof name, "/proc/self/fd/%d", look);
+    // past the door: the door itself: the file it has looked at, opened through its look
     const int fd = ::open(name, (flags & ~(O_CREAT | O_EXCL | O_TRUNC | O_NOFOLLOW)) | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0 && !(flags & O_NONBLOCK))
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -98,6 +99,7 @@ int reopen(int look, int flags)
 int openAt(int folder, const char *name, int flags, mode_t mode, bool regularOnly = false)
 {
     for (int tries = 0; tries < 3; ++tries) {
+        // past the door: the door itself: its look, which names a file and opens nothing (O_PATH)
         const int look = ::openat(folder, name, O_PATH | O_CLOEXEC | (flags & O_NOFOLLOW));
         if (look < 0) {
             if (errno != ENOENT || !(flags & O_CREAT))
@@ -106,7 +108,7 @@ int openAt(int folder, const char *name, int flags, mode_t mode, bool regularOnl
                 errno = EBUSY;
                 return -1;
             }
-            // Made here, exclusively: no held file.
+            // past the door: the door itself; made here, exclusively, so no held file
             const int fd = ::openat(folder, name, flags | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (fd >= 0 || errno != EEXIST || (flags & O_EXCL))
                 return fd;
@@ -157,6 +159,7 @@ bool relativeParts(const QString &relative, QList<QByteArray> *parts)
 // following a link; its folders made on the way when asked.
 int folderOf(const QString &folder, const QList<QByteArray> &parts, bool make)
 {
+    // past the door: the door itself: a folder on the way, named only (O_PATH)
     int dir = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     for (qsizetype i = 0; dir >= 0 && i + 1 < parts.size(); ++i) {
         const char *part = parts.at(i).constData();
@@ -164,6 +167,7 @@ int folderOf(const QString &folder, const QList<QByteArray> &parts, bool make)
             ::close(dir);
             return -1;
         }
+        // past the door: the door itself: a folder on the way, named only (O_PATH)
         const int next = ::openat(dir, part, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int error = errno;
         ::close(dir);
@@ -175,6 +179,7 @@ int folderOf(const QString &folder, const QList<QByteArray> &parts, bool make)
 
 void syncFolder(int folder)
 {
+    // past the door: the door itself: a folder, opened only to be flushed
     const Descriptor dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get());
@@ -236,6 +241,7 @@ int open(const QString &path, int flags, mode_t mode)
     if (last.isEmpty())
         return openAt(AT_FDCWD, name.constData(), flags, mode);
     // The folder as the path leads to it, so that a new file's name is weighed in its folder.
+    // past the door: the door itself: a folder, named only (O_PATH)
     const Descriptor folder(::open(slash < 0 ? "." : slash == 0 ? "/" : name.left(slash).constData(),
                                    O_PATH | O_DIRECTORY | O_CLOEXEC));
     return folder.get() < 0 ? -1 : openAt(folder.get(), last.constData(), flags, mode);
@@ -395,6 +401,7 @@ bool Replacement::create(QString *why)
     if (m_dir < 0)
         return failed(why);
     // The target as it is now: a held file is refused under any name (a link is replaced itself).
+    // past the door: the door itself: its look at the target (O_PATH)
     const Descriptor look(::openat(m_dir, m_name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat seen;
     if (look.get() < 0 && errno != ENOENT)
@@ -413,6 +420,7 @@ bool Replacement::create(QString *why)
     const mode_t made = m_mode ? m_mode & 0777 : 0666;
     for (int tries = 0; m_file < 0; ++tries) {
         const QByteArray fresh = m_name + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36) + kSuffix;
+        // past the door: the door itself: the fresh file, made here exclusively, so no held file
         m_file = ::openat(m_dir, fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
         if (m_file >= 0)
             m_fresh = fresh;

@@ -21,6 +21,7 @@ namespace {
 // another holder has locked.
 int openOwn(int parent, const char *name)
 {
+    // past the door: a folder the server makes for itself, opened as a folder only
     const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat seen;
     if (folder >= 0 && ::fstat(folder, &seen) == 0 && seen.st_uid == ::geteuid() && (seen.st_mode & 077) == 0

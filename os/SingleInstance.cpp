@@ -22,6 +22,7 @@ bool SingleInstance::tryLock()
 {
     if (m_lock && m_lock->isLocked())
         return true;
+    // past the door: the lock that keeps one copy of the program running
     m_lock = std::make_unique<QLockFile>(m_fileName);
     m_lock->setStaleLockTime(0); // only a lock whose process is gone is stale
     return m_lock->tryLock(0);

@@ -39,6 +39,7 @@ ServerSettings ServerSettings::load(const QString &dataFolder, QString *problems
             problems->append(QStringLiteral("server.ini is a database file the server has open; the defaults stay\n"));
         return s;
     }
+    // past the door: server.ini, told apart from the held sets above
     const QSettings ini(fileName(dataFolder), QSettings::IniFormat);
     readPositive(ini, "StatementSeconds", s.statementLimit, problems);
     readPositive(ini, "IdleTransactionSeconds", s.idleTransactionLimit, problems);

@@ -21,6 +21,7 @@ namespace {
 QString readText(const QString &path)
 {
     QFile file(path);
+    // past the door: the build's template maker, not the program: no server holds a set here
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("cannot read %1").arg(path).toStdString());
     return QString::fromUtf8(file.readAll());
@@ -42,6 +43,7 @@ void writeDatabaseLogin(const QString &path, const QString &password)
 {
     QFile file(path);
     const QByteArray text = "[Login]\nUserName=sa\nPassWord=" + qwn::PasswordHash::hash(password).toLatin1() + '\n';
+    // past the door: the build's template maker, not the program
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
         throw std::runtime_error(QStringLiteral("cannot write %1").arg(path).toStdString());
 }
@@ -120,11 +122,13 @@ int main(int argc, char *argv[])
         c.execute(QStringLiteral("CommandQry"), qwn::Sql("BACKUP DATABASE DrugTemplate TO DISK='quorvaneDrugDB' WITH INIT"));
         c.close();
         QFile::remove(templateFile);
+        // past the door: the build's template maker, not the program
         if (!QFile::copy(work.filePath(QStringLiteral("Backup/quorvaneDrugDB")), templateFile))
             throw std::runtime_error("cannot write the template account set");
 
         const QString plain = work.filePath(QStringLiteral("UpdateDrugDB.sql"));
         QFile upgrade(plain);
+        // past the door: the build's template maker, not the program
         if (!upgrade.open(QIODevice::WriteOnly) || upgrade.write(qwn::upgradeScript(scripts).toUtf8()) < 0)
             throw std::runtime_error("cannot write the upgrade script");
         upgrade.close();

@@ -140,6 +140,7 @@ void VoiceCompanionServer::log(const QByteArray &line) const
         return;
     }
     QFile file(m_logFile);
+    // past the door: the voice program's log: it holds no set
     if (file.open(QIODevice::Append))
         file.write(line + '\n');
 }

@@ -105,6 +105,7 @@ void TfrmWaitForm::showEvent(QShowEvent *event)
     delete m_movie;
     m_movie = nullptr;
     if (QFile::exists(animation)) {
+        // past the door: the wait form's animation beside the program
         m_movie = new QMovie(animation, QByteArray(), this);
         if (m_movie->isValid()) {
             m_animate1->setMovie(m_movie);

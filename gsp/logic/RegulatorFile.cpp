@@ -173,6 +173,7 @@ RegulatorFile::Result RegulatorFile::generate(const QString &enterpriseCode, con
             *error = why;
         return Result::Failed;
     };
+    // past the door: the export's work file, a fresh temporary one
     QTemporaryFile work(QDir::tempPath() + QStringLiteral("/ZTCClient-XXXXXX.xml"));
     if (!work.open())
         return fail(work.errorString());

@@ -76,6 +76,7 @@ bool ScriptLoader::makePlainCopy(QString *text) const
     QFile copy(plainCopyName());
     if (!copy.exists())
         return false;
+    // past the door: a copy it has just unscrambled beside the script
     if (!copy.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("cannot read %1").arg(plainCopyName()).toStdString());
     *text = QString::fromUtf8(copy.readAll());

@@ -59,7 +59,7 @@ QString PrintFile::print(QPrinter &printer, const Paint &paint)
     printer.setOutputFileName(made); // past the door: a print made in a temporary folder of its own
     QString why = unwritten;
     const bool printed = paint(printer, &why);
-    printer.setOutputFileName(target);
+    printer.setOutputFileName(target); // past the door: the user's file named again, written only by placePdf()
     if (!printed)
         return why;
     QFile pdf(made);

@@ -184,6 +184,7 @@ void XlsxWriter::save(const QString &path) const
         throw failed(QString::fromUtf8(lxw_strerror(closed)));
 
     QFile made(work.filePath(QStringLiteral("sheet.xlsx")));
+    // past the door: a sheet made in its own temporary folder
     if (!made.open(QIODevice::ReadOnly))
         throw failed(made.errorString());
     CellText::writeFile(path, made.readAll());

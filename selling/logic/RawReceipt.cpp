@@ -215,6 +215,7 @@ bool writeReceiptFile(const QString &fileName, const QStringList &lines)
 {
     QFile file(fileName);
     const QByteArray bytes = receiptBytes(lines);
+    // past the door: the receipt work files beside the program
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 

@@ -21,6 +21,7 @@ bool writeUtf8Copy(const QString &fileName, const QStringList &lines)
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
     QFile file(fileName);
+    // past the door: the receipt's preview copy beside its work files
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 

@@ -12,13 +12,24 @@ namespace qwn::test {
 class FileDoors
 {
 public:
-    // The program's sources (every tier: not tests or benchmarks), relative to the root and
-    // sorted, that open a file by its name past HeldFiles: a system open (::open, ::openat,
-    // fopen), a file or device of Qt's opened by its name (a QBuffer's open aside), a copy
-    // (QFile::copy), a class that opens files by their names (QSaveFile, QTemporaryFile,
-    // QLockFile, QSerialPort, QSettings, a standard file stream, a PDF writer on a file), or a
-    // picture made from a file.
-    static QStringList opensPastTheDoor(const QString &projectRoot);
+    // The comment that lets a line open a file past the door, at its end or alone on the line
+    // before it, followed by why it may: "// past the door: the settings file beside the program".
+    static constexpr char kMark[] = "past the door:";
+
+    // The lines of the program's sources (every tier: not tests or benchmarks) that open a file by
+    // its name past HeldFiles: a system open (::open, ::openat, fopen), a file or device of Qt's
+    // opened by its name (an open with a mode, written out or held in a variable, of anything but
+    // a QBuffer), a copy (QFile::copy), a class that opens or writes files by their names
+    // (QSaveFile, QTemporaryFile, QLockFile, QSerialPort, QSettings, a standard file stream, a PDF
+    // writer on a file, QImageWriter, a printer's output file), a picture made from a file, or a
+    // load of Qt's (a picture's, a translator's) from one.
+    struct Finds
+    {
+        QStringList unmarked; // "path:line: code" of each such line without a mark that says why
+        QStringList marked;   // "path:line: why" of each such line with one
+        QStringList stray;    // "path:line" of each mark on no such line
+    };
+    static Finds opensPastTheDoor(const QString &projectRoot);
 
     // The program's sources, relative to the root and sorted, that build a file or print dialog of
     // Qt's: one made or derived from, or a static QFileDialog::get...() call.

@@ -6,11 +6,9 @@
 
 namespace qwn::test {
 
-QStringList sourcesWhere(const QString &projectRoot, const QString &folder, const std::function<bool(const QString &path)> &taken,
-                         const std::function<bool(const QString &code)> &found)
+void forEachSource(const QString &projectRoot, const QString &folder, const std::function<bool(const QString &path)> &taken,
+                   const std::function<void(const QString &path, const QString &text)> &visit)
 {
-    static const QRegularExpression lineComment(QStringLiteral(R"re(//[^\n]*)re"));
-    QStringList sources;
     const QDir root(projectRoot);
     QDirIterator it(folder.isEmpty() ? projectRoot : root.filePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -19,13 +17,21 @@ QStringList sourcesWhere(const QString &projectRoot, const QString &folder, cons
         if (!taken(path))
             continue;
         QFile file(it.filePath());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        QString code = QString::fromUtf8(file.readAll());
+        if (file.open(QIODevice::ReadOnly))
+            visit(path, QString::fromUtf8(file.readAll()));
+    }
+}
+
+QStringList sourcesWhere(const QString &projectRoot, const QString &folder, const std::function<bool(const QString &path)> &taken,
+                         const std::function<bool(const QString &code)> &found)
+{
+    static const QRegularExpression lineComment(QStringLiteral(R"re(//[^\n]*)re"));
+    QStringList sources;
+    forEachSource(projectRoot, folder, taken, [&](const QString &path, QString code) {
         code.replace(lineComment, QString());
         if (found(code))
             sources.append(path);
-    }
+    });
     sources.sort();
     return sources;
 }

@@ -18,8 +18,13 @@ public:
     static QStringList callers(const QString &projectRoot, const QString &door);
 };
 
-// The sources below `folder` (relative to the root, the whole tree when empty; *.h and *.cpp), relative to the root and
-// sorted, whose path `taken` takes and whose code, line comments left out, `found` holds of. Only a taken file is read.
+// Each source below `folder` (relative to the root, the whole tree when empty; *.h and *.cpp) whose path, relative to the
+// root, `taken` takes, given to `visit` with that path and its whole text, in no set order. Only a taken file is read.
+void forEachSource(const QString &projectRoot, const QString &folder, const std::function<bool(const QString &path)> &taken,
+                   const std::function<void(const QString &path, const QString &text)> &visit);
+
+// The sources below `folder` (as above), relative to the root and sorted, whose path `taken` takes and whose code, line
+// comments left out, `found` holds of.
 QStringList sourcesWhere(const QString &projectRoot, const QString &folder, const std::function<bool(const QString &path)> &taken,
                          const std::function<bool(const QString &code)> &found);
 

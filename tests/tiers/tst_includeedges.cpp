@@ -227,8 +227,9 @@ void TestIncludeEdges::theServerOpensFilesOnlyPastItsHeldSets()
 }
 
 // What the checks below count as opening a file or building a file dialog, and what they leave:
-// opens through HeldFiles, an open of a descriptor the door gave, memory, resources, casts,
-// declarations, comments and tests.
+// opens through HeldFiles, an open of a descriptor the door gave, memory, devices, resources,
+// casts, declarations, loads that are not Qt's, comments and tests; and which lines a mark lets
+// past the door: its own, or the next where it stands alone, and only with a reason.
 void TestIncludeEdges::whatTheFileChecksFind()
 {
     QTemporaryDir tree;
@@ -241,11 +242,37 @@ void TestIncludeEdges::whatTheFileChecksFind()
     writeFile(root, QStringLiteral("common/Port.h"), "#include <QSerialPort>\nclass Port { QSerialPort m_port; };\n");
     writeFile(root, QStringLiteral("common/Port.cpp"), "void Port::start() { m_port.open(QIODevice::WriteOnly); }\n");
     writeFile(root, QStringLiteral("common/Picture.cpp"), "QImage image(appPath() + file);\n");
+    writeFile(root, QStringLiteral("common/Modes.cpp"),
+              "bool openAs(QFile &file, QIODevice::OpenMode mode) { return file.open(mode); }\n"
+              "void a(QIODevice *device, int how) { device->open(how); }\n"
+              "void b(QFile &file, QIODevice::OpenMode mode) { file.open(mode | QIODevice::Text); }\n");
+    writeFile(root, QStringLiteral("common/Loads.cpp"),
+              "QTranslator *translator = new QTranslator(qApp);\n"
+              "translator->load(name, folder);\n"
+              "QPixmap picture;\n"
+              "picture.load(path);\n"
+              "QImage image; image.load(&buffer, \"PNG\");\n"
+              "m_register.load(billNo);\n"
+              "g_count.load(std::memory_order_relaxed);\n"
+              "QImage().load(path);\n");
+    writeFile(root, QStringLiteral("common/Writers.cpp"),
+              "QImageWriter writer(path);\n"
+              "QImageWriter onDevice(&buffer, \"PNG\");\n"
+              "printer.setOutputFileName(path);\n");
+    writeFile(root, QStringLiteral("common/Marked.cpp"),
+              "int a = ::open(name, O_RDONLY); // past the door: the lock beside the program\n"
+              "// past the door: a work file of its own\n"
+              "FILE *f = fopen(name, \"r\");\n"
+              "int b = ::open(name, O_RDONLY); // past the door:\n"
+              "// past the door: nothing here\n"
+              "int c = 0;\n");
     writeFile(root, QStringLiteral("common/Door.cpp"),
               "QFile file(path);\nHeldFiles::open(file, QIODevice::ReadOnly);\n"
               "int fd = HeldFiles::open(path, O_RDONLY);\n"
               "file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);\n"
-              "QBuffer buffer;\nbuffer.open(QIODevice::WriteOnly);\nQPdfWriter pdf(&buffer);\n"
+              "file.open(fd, mode, QFileDevice::AutoCloseHandle);\n"
+              "QBuffer buffer;\nbuffer.open(QIODevice::WriteOnly);\nbuffer.open(mode);\nQPdfWriter pdf(&buffer);\n"
+              "m_list.open(filter);\nm_list.open();\n"
               "QIcon icon(QStringLiteral(\":/icons/a.png\"));\nQImage blank(QSize(2, 2), QImage::Format_RGB32);\n"
               "QIcon icon(IconType type) const;\nQPixmap readPicture(const QString &file);\n"
               "// ::open(name) and QFileDialog dialog(this) in a comment\n"
@@ -255,10 +282,21 @@ void TestIncludeEdges::whatTheFileChecksFind()
     writeFile(root, QStringLiteral("common/Print.cpp"), "QPrintDialog dialog(&printer, this);\n");
     writeFile(root, QStringLiteral("tests/common/tst_opens.cpp"), "int a = ::open(name, O_RDONLY);\nQFileDialog d;\n");
 
-    QCOMPARE(FileDoors::opensPastTheDoor(root),
-             QStringList({QStringLiteral("common/Named.cpp"), QStringLiteral("common/Picture.cpp"),
-                          QStringLiteral("common/Port.cpp"), QStringLiteral("common/Posix.cpp"),
-                          QStringLiteral("common/Saved.cpp"), QStringLiteral("common/Stdio.cpp")}));
+    const FileDoors::Finds finds = FileDoors::opensPastTheDoor(root);
+    QStringList unmarked = finds.unmarked;
+    for (QString &use : unmarked)
+        use = use.section(QStringLiteral(": "), 0, 0); // the place, without the line's code
+    QCOMPARE(unmarked, QStringList({QStringLiteral("common/Loads.cpp:2"), QStringLiteral("common/Loads.cpp:4"),
+                                    QStringLiteral("common/Loads.cpp:8"), QStringLiteral("common/Marked.cpp:4"),
+                                    QStringLiteral("common/Modes.cpp:1"), QStringLiteral("common/Modes.cpp:2"),
+                                    QStringLiteral("common/Modes.cpp:3"), QStringLiteral("common/Named.cpp:2"),
+                                    QStringLiteral("common/Picture.cpp:1"), QStringLiteral("common/Port.cpp:1"),
+                                    QStringLiteral("common/Posix.cpp:1"), QStringLiteral("common/Saved.cpp:1"),
+                                    QStringLiteral("common/Stdio.cpp:1"), QStringLiteral("common/Writers.cpp:1"),
+                                    QStringLiteral("common/Writers.cpp:3")}));
+    QCOMPARE(finds.marked, QStringList({QStringLiteral("common/Marked.cpp:1: the lock beside the program"),
+                                        QStringLiteral("common/Marked.cpp:3: a work file of its own")}));
+    QCOMPARE(finds.stray, QStringList{QStringLiteral("common/Marked.cpp:5")});
     QCOMPARE(FileDoors::buildFileDialogs(root), QStringList({QStringLiteral("common/Dialog.cpp"),
                                                              QStringLiteral("common/Print.cpp"),
                                                              QStringLiteral("common/Static.cpp")}));
@@ -266,28 +304,20 @@ void TestIncludeEdges::whatTheFileChecksFind()
 
 // Closing any descriptor of a file drops every lock the process holds on it, and where the server
 // runs inside the client a file a user picks may be a set the server holds under another name.
-// Every file the program opens itself goes through HeldFiles but these, none of which is a user's
-// pick.
+// Every file the program opens itself goes through HeldFiles but on the lines whose mark says why
+// it may not: the door itself, and files none of which is a user's pick.
 void TestIncludeEdges::theProgramOpensFilesThroughTheDoor()
 {
-    QCOMPARE(FileDoors::opensPastTheDoor(QStringLiteral(QWN6100_SOURCE_DIR)),
-             QStringList({
-                 QStringLiteral("app/StructureUpgrade.cpp"),            // a script unscrambled in a temporary folder
-                 QStringLiteral("app/Tfrmlogin0.cpp"),                  // the installation's banner beside the program
-                 QStringLiteral("common/IniFile.cpp"),                  // the settings file beside the program
-                 QStringLiteral("common/widgets/TfrmWaitForm.cpp"),     // the wait form's animation beside the program
-                 QStringLiteral("gsp/logic/RegulatorFile.cpp"),         // the export's work file, a temporary one
-                 QStringLiteral("masterdata/logic/ScriptLoader.cpp"),   // a copy it has just unscrambled beside it
-                 QStringLiteral("os/HeldFiles.cpp"),                    // the door itself
-                 QStringLiteral("os/OwnFolder.cpp"),                    // folders it makes itself, opened as folders only
-                 QStringLiteral("os/SingleInstance.cpp"),               // the lock that keeps one copy of the program running
-                 QStringLiteral("platform/sheet/XlsxWriter.cpp"),       // a sheet made in its own temporary folder
-                 QStringLiteral("selling/logic/RawReceipt.cpp"),        // the receipt work files beside the program
-                 QStringLiteral("selling/windows/ReceiptPreview.cpp"),  // the receipt's preview copy beside them
-                 QStringLiteral("server/ServerSettings.cpp"),           // server.ini, told apart from the sets first
-                 QStringLiteral("sqldata/BuildTemplate.cpp"),           // the build's template maker, not the program
-                 QStringLiteral("voice/VoiceCompanionServer.cpp"),      // the voice program's log: it holds no set
-             }));
+    const FileDoors::Finds finds = FileDoors::opensPastTheDoor(QStringLiteral(QWN6100_SOURCE_DIR));
+    for (const QString &use : finds.marked)
+        qInfo("%s", qPrintable(use));
+    // The whole lists: a failure's message is cut short.
+    for (const QString &use : finds.unmarked)
+        qWarning("no mark says why: %s", qPrintable(use));
+    for (const QString &mark : finds.stray)
+        qWarning("a mark on no open past the door: %s", qPrintable(mark));
+    QVERIFY(finds.unmarked.isEmpty());
+    QVERIFY(finds.stray.isEmpty());
 }
 
 // A desktop's file dialog opens the files it lists, and Qt's own does unless it is told the kinds

@@ -4,6 +4,7 @@
 #include "common/ServerTime.h"
 #include "data/SocketConnection.h"
 #include "data/Sql.h"
+#include "wire/BackupName.h"
 
 namespace qwn {
 
@@ -18,7 +19,7 @@ QString DatabaseMaintenance::currentDatabase()
 
 QString DatabaseMaintenance::suggestedBackupName(const QString &databaseName, const QDate &serverDate)
 {
-    return databaseName.trimmed() + serverDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("备份");
+    return datedBackupName(databaseName, serverDate);
 }
 
 void DatabaseMaintenance::backup(const QString &file)

@@ -19,7 +19,7 @@ std::optional<QString> ExitBackup::backupFile(const QString &backupPathSetting, 
     const QString folder = backupPathSetting.trimmed();
     const QString written = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
     const BackupName name =
-        BackupName::parse(written + QStringLiteral("AutoBackup_") + databaseName.trimmed() + QStringLiteral(".bak"), chooserStartFolder());
+        BackupName::parse(written + exitBackupName(databaseName), chooserStartFolder());
     if (!name.ok()) {
         *refusal = QStringLiteral("BackupPath: ") + name.refusal;
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace qwn {
@@ -16,7 +17,18 @@ struct BackupName
 
     bool ok() const { return !relative.isEmpty(); }
     static BackupName parse(const QString &written, const QString &backupRoot = QString());
+    // What a name that leads outside the backup folder is refused with.
+    static QString outsideRefusal(const QString &written);
 };
+
+// The names the program gives an account set's backups: the exit backup's, and the one the menu
+// backup offers for a day (the save dialog adds ".bak"). They are that set's alone.
+QString exitBackupName(const QString &databaseName);
+QString datedBackupName(const QString &databaseName, const QDate &day);
+// The database whose backups a file of this name (the last part of a relative name) is given to by
+// the program, its letters in any case, with ".bak" or, for the dated name, without; empty for
+// any other name.
+QString databaseOfBackupName(const QString &relative);
 
 // The account-set template that a new set is restored from: the one restore source outside the
 // backup folder. True for a path that ends with its folder and name.

@@ -464,8 +464,10 @@ bool Replacement::place(const QString &finished, QString *why)
     const Descriptor from(HeldFiles::open(finished, O_RDONLY | O_NOFOLLOW));
     if (from.get() < 0 || ::fsync(from.get()) != 0)
         return failed(why);
-    // Its permissions before it has a name in the target's folder.
-    if (m_mode && ::fchmod(from.get(), m_mode) != 0)
+    // Its permissions before it has a name in the target's folder, where its file system keeps
+    // any: one that keeps no Unix modes (a stick, a share) refuses the change, and the file has
+    // what that file system gives every file.
+    if (m_mode && ::fchmod(from.get(), m_mode) != 0 && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
         return failed(why);
     if (::renameat(AT_FDCWD, QFile::encodeName(finished).constData(), m_dir, m_fresh.constData()) == 0) {
         ::close(m_file); // what stood under the fresh name is gone; the moved file is on the disk

@@ -17,21 +17,33 @@ namespace qwn {
 
 namespace {
 
-// One of the user's own folders of parent, open and locked; -1 for anything else, or one that
-// another holder has locked.
-int openOwn(int parent, const char *name)
+// Whether the folder is the user's and for nobody else. A file system that keeps no Unix modes
+// (a stick's exFAT or FAT, a share) shows a folder the process made as every user's (0777, 0755)
+// or as the mount's owner's, and cannot give it to the process alone.
+bool isOwn(int folder)
+{
+    struct stat seen;
+    return ::fstat(folder, &seen) == 0 && S_ISDIR(seen.st_mode) && seen.st_uid == ::geteuid() && (seen.st_mode & 077) == 0;
+}
+
+// A folder of parent, open without following a link; -1 with errno for anything else.
+int openFolder(int parent, const char *name)
 {
     // past the door: a folder the server makes for itself, opened as a folder only
-    const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat seen;
-    if (folder >= 0 && ::fstat(folder, &seen) == 0 && seen.st_uid == ::geteuid() && (seen.st_mode & 077) == 0
-        && ::flock(folder, LOCK_EX | LOCK_NB) == 0)
-        return folder;
+    return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Locks the open folder for this holder; false with errno (EWOULDBLOCK: another holder has it).
+bool lock(int folder)
+{
+    return ::flock(folder, LOCK_EX | LOCK_NB) == 0;
+}
+
+void closeKeepingErrno(int fd)
+{
     const int error = errno;
-    if (folder >= 0)
-        ::close(folder);
+    ::close(fd);
     errno = error;
-    return -1;
 }
 
 // Whether the name in parent still leads to the folder.
@@ -71,21 +83,43 @@ OwnFolder::OwnFolder(const QString &parent, const QByteArray &prefix)
                 break;
             continue; // somebody else's name: another
         }
-        // Made here, and still what the name leads to once it is locked (another process's tidy-up
-        // may have taken it before): else another name.
-        m_folder = openOwn(m_parent, name.constData());
-        if (m_folder >= 0 && names(m_parent, name, m_folder)) {
+        const int folder = openFolder(m_parent, name.constData());
+        if (folder < 0) {
+            if (errno == ENOENT)
+                continue; // another process's tidy-up took it: another name
+            ::unlinkat(m_parent, name.constData(), AT_REMOVEDIR);
+            break;
+        }
+        if (!names(m_parent, name, folder)) {
+            ::close(folder); // taken and replaced meanwhile: another name
+            continue;
+        }
+        // A folder that cannot be the process's alone, or cannot be locked against a tidy-up, is
+        // of no use: it goes at once, as it came, and no other name would fare better.
+        const bool own = isOwn(folder);
+        if (!own || !lock(folder)) {
+            const int error = own ? errno : EPERM;
+            if (error == EWOULDBLOCK) {
+                ::close(folder); // another process's tidy-up holds it, and removes it
+                continue;
+            }
+            if (names(m_parent, name, folder))
+                ::unlinkat(m_parent, name.constData(), AT_REMOVEDIR);
+            ::close(folder);
+            errno = error;
+            break;
+        }
+        // Still what the name leads to once it is locked (a tidy-up may have taken it before).
+        if (names(m_parent, name, folder)) {
+            m_folder = folder;
             m_name = name;
-        } else if (m_folder >= 0) {
-            ::close(m_folder);
-            m_folder = -1;
+        } else {
+            ::close(folder);
         }
     }
     if (m_folder < 0 && m_parent >= 0) {
-        const int error = errno;
-        ::close(m_parent);
+        closeKeepingErrno(m_parent);
         m_parent = -1;
-        errno = error;
     }
 }
 
@@ -113,11 +147,19 @@ QStringList OwnFolder::removeLeftovers(const QString &parent, const QByteArray &
         ::closedir(entries);
     }
     for (const QByteArray &name : std::as_const(leftovers)) {
-        const int folder = openOwn(dir, name.constData());
+        const int folder = openFolder(dir, name.constData());
         if (folder < 0)
             continue;
-        for (const QByteArray &file : remove(dir, name, folder))
-            removed.append(QFile::decodeName(name + '/' + file));
+        if (lock(folder)) { // else another holder works in it
+            if (isOwn(folder)) {
+                for (const QByteArray &file : remove(dir, name, folder))
+                    removed.append(QFile::decodeName(name + '/' + file));
+            } else if (names(dir, name, folder)) {
+                // One made where no folder can be the process's alone (a disk without modes),
+                // which nothing was written in: removed only while it is empty.
+                ::unlinkat(dir, name.constData(), AT_REMOVEDIR);
+            }
+        }
         ::close(folder);
     }
     ::close(dir);

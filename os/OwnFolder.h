@@ -14,7 +14,9 @@ class OwnFolder
 {
 public:
     // A new folder in parent (the folder as the path names it), named prefix and a random part;
-    // isValid() is false, with errno, when none can be made.
+    // isValid() is false, with errno, when none can be made, and with EPERM where the file system
+    // keeps no Unix modes (a stick, a share) and shows the folder as others' too: such a folder
+    // is removed at once, and none is left.
     OwnFolder(const QString &parent, const QByteArray &prefix);
     ~OwnFolder();
     OwnFolder(const OwnFolder &) = delete;
@@ -23,8 +25,9 @@ public:
     bool isValid() const { return m_folder >= 0; }
     int descriptor() const { return m_folder; }
 
-    // Removes the folders of parent named prefix... that are the user's own and that no process
-    // holds (what a stopped one left), with their files; the files' names relative to parent.
+    // Removes the folders of parent named prefix... that no process holds (what a stopped one
+    // left): the user's own with their files, any other only while it is empty; the files' names
+    // relative to parent.
     static QStringList removeLeftovers(const QString &parent, const QByteArray &prefix);
 
 private:

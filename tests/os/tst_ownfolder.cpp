@@ -98,6 +98,9 @@ void TestOwnFolder::leftoversOnlyAreRemoved_data()
     QTest::newRow("a folder another holder works in") << "held" << false;
     QTest::newRow("a link to another folder") << "link" << false;
     QTest::newRow("a folder others may enter") << "open" << false;
+    // What a disk without Unix modes shows a folder the process made as (or one an earlier
+    // version left there, failing to use it).
+    QTest::newRow("an empty folder every user's") << "empty, every user's" << true;
 }
 
 void TestOwnFolder::leftoversOnlyAreRemoved()
@@ -117,15 +120,16 @@ void TestOwnFolder::leftoversOnlyAreRemoved()
     } else if (kind == QLatin1String("link")) {
         QVERIFY(QFile::link(elsewhere, parent.filePath(name)));
     } else {
+        const bool empty = kind.startsWith(QLatin1String("empty"));
         QVERIFY(QDir().mkpath(parent.filePath(name)));
-        QVERIFY(QFile::setPermissions(parent.filePath(name), kind == QLatin1String("open") ? QFileDevice::Permissions(0x7755)
-                                                                                          : QFileDevice::Permissions(0x7700)));
-        QFile(parent.filePath(name) + QStringLiteral("/backup")).open(QIODevice::WriteOnly);
+        QCOMPARE(::chmod(QFile::encodeName(parent.filePath(name)).constData(), kind == QLatin1String("open") ? 0755 : empty ? 0777 : 0700), 0);
+        if (!empty)
+            QFile(parent.filePath(name) + QStringLiteral("/backup")).open(QIODevice::WriteOnly);
     }
 
     const QStringList listed = OwnFolder::removeLeftovers(parent.path(), kPrefix);
 
-    QCOMPARE(listed, removed ? QStringList{name + QStringLiteral("/backup")} : QStringList());
+    QCOMPARE(listed, removed && kind != QLatin1String("empty, every user's") ? QStringList{name + QStringLiteral("/backup")} : QStringList());
     QCOMPARE(namesIn(parent.path()).contains(name), !removed);
     QCOMPARE(namesIn(elsewhere), QStringList{QStringLiteral("kept")});
 }

@@ -28,6 +28,20 @@ QString stripBrackets(const QString &name)
 // A quoted text, quotes doubled inside.
 const QString kQuoted = QStringLiteral("N?'((?:[^']|'')*)'");
 
+// Where a user gives the database login that a refusal asks for.
+const QString kWhereDatabaseLogin = QStringLiteral("请在登录窗口的“备份/恢复”中输入数据库登录名和密码");
+
+// A refusal of a backup or a restore as a user reads it: what happened in the system's words
+// first (the engine's own message, SQLite's or the system's, under a line of them), never the
+// statement.
+SqlError inSystemWords(const SqlError &error, bool backup)
+{
+    const QString message = error.message();
+    if (!message.isEmpty() && message.front().unicode() >= 0x3000) // begins in Chinese
+        return SqlError(message, QString());
+    return SqlError((backup ? QStringLiteral("服务器备份帐套时出错\n") : QStringLiteral("服务器还原帐套时出错\n")) + message, QString());
+}
+
 QString unquote(const QString &literal)
 {
     QString s = literal;
@@ -78,7 +92,7 @@ QString AdminCommands::existingDatabaseFile(const QString &name, const QString &
 {
     const QString file = m_server.databaseFile(name);
     if (!QFileInfo::exists(file))
-        throw SqlError(QStringLiteral("database '%1' does not exist").arg(name), statement);
+        throw SqlError(QStringLiteral("帐套数据库%1不存在\ndatabase '%1' does not exist").arg(name), statement);
     return file;
 }
 
@@ -144,14 +158,18 @@ private:
 void AdminCommands::requireBackup(const QString &name, const QString &statement) const
 {
     if (!m_session.logon().mayBackUp(name))
-        throw SqlError(QStringLiteral("not logged on to database '%1': a backup needs a logon there or the database login").arg(name),
+        throw SqlError(QStringLiteral("备份帐套%1需要登录这个帐套，或者数据库登录：%2\nnot logged on to database '%1': a backup needs a "
+                                      "logon there or the database login")
+                           .arg(name, kWhereDatabaseLogin),
                        statement);
 }
 
 void AdminCommands::requireAdministration(const QString &name, const QString &statement) const
 {
     if (!m_session.logon().mayAdminister(name))
-        throw SqlError(QStringLiteral("需要数据库登录或这个帐套的管理员\nneeds the database login or an administrator of '%1'").arg(name), statement);
+        throw SqlError(QStringLiteral("需要这个帐套的管理员，或者数据库登录：%1\nneeds the database login or an administrator of '%2'")
+                           .arg(kWhereDatabaseLogin, name),
+                       statement);
 }
 
 void AdminCommands::requireDatabaseLogin(const QString &statement) const
@@ -194,7 +212,13 @@ std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const TsqlStatement &tok
         if (!w.are(3, {backup ? "to" : "from", "disk"}) || !w.symbol(5, u'=') || !w.string(6) || (w.size() > 7 && !w.word(7, "with")))
             malformed(QString::fromLatin1(backup ? "BACKUP DATABASE" : "RESTORE DATABASE"), statement);
         const QString file = w.literal(6);
-        return run([&] { backup ? backupDatabase(name, file, statement) : restoreDatabase(name, file, statement); });
+        return run([&] {
+            try {
+                backup ? backupDatabase(name, file, statement) : restoreDatabase(name, file, statement);
+            } catch (const SqlError &e) {
+                throw inSystemWords(e, backup);
+            }
+        });
     }
     if (w.are(0, {"create", "database"})) {
         const QString name = nameAt(2, "CREATE DATABASE");
@@ -274,37 +298,33 @@ void AdminCommands::backupDatabase(const QString &name, const QString &file, con
     requireBackup(name, statement);
     const QString source = existingDatabaseFile(name, statement);
     if (m_server.sessions().isOffline(name))
-        throw SqlError(QStringLiteral("database '%1' is offline").arg(name), statement);
-    qint32 set = 0;
-    BackupFolder::Target target;
-    try {
-        set = DatabaseFiles::ensureIdentity(source);
-        target = m_server.backupFolder().target(file);
-    } catch (const SqlError &e) {
-        throw SqlError(e.message(), statement);
-    }
-    // A backup replaces only one of the same set; on the database login, any. The user is told
-    // why in the system's words alone: the statement and its English help nobody at a till.
-    if (target.replaces && !m_session.logon().hasDatabaseLogin()) {
+        throw SqlError(QStringLiteral("帐套%1已脱机，现在不能备份").arg(name), statement);
+    // The names the program gives a set's backups are that set's: another set's backup never takes
+    // them, and the set's own replaces whatever backup lies there.
+    const QString named = databaseOfBackupName(BackupName::parse(file, m_server.backupFolder().root()).relative);
+    const bool ownName = named.compare(name, Qt::CaseInsensitive) == 0;
+    if (!named.isEmpty() && !ownName && !AppServer::isMaster(named) && QFileInfo::exists(m_server.databaseFile(named)))
+        throw SqlError(QStringLiteral("备份文件名%1是帐套%2的，帐套%3的备份不能使用它，请换一个文件名").arg(file.trimmed(), named, name),
+                       statement);
+    const qint32 set = DatabaseFiles::ensureIdentity(source);
+    const BackupFolder::Target target = m_server.backupFolder().target(file);
+    // Any other backup replaces only one of the same set; on the database login, any.
+    if (target.replaces && !ownName && !m_session.logon().hasDatabaseLogin()) {
         if (target.replacedIdentity == 0)
-            throw SqlError(QStringLiteral("不能覆盖没有帐套标识的旧备份"), QString());
+            throw SqlError(QStringLiteral("不能覆盖没有帐套标识的旧备份，覆盖它需要数据库登录：%1").arg(kWhereDatabaseLogin), statement);
         if (target.replacedIdentity != set)
-            throw SqlError(QStringLiteral("不能覆盖其它帐套的备份"), QString());
+            throw SqlError(QStringLiteral("不能覆盖其它帐套的备份，覆盖它需要数据库登录：%1").arg(kWhereDatabaseLogin), statement);
     }
-    try {
-        // Written on the backup folder's disk where no name can lead elsewhere, then put in its place.
-        const BackupFolder::WorkFolder work(m_server.backupFolder());
-        DatabaseFiles::backup(source, work.file(), DatabaseFiles::Durability::Durable, DatabaseFiles::backupDiskFullText());
-        QString why;
-        if (!target.file->place(work.file(), &why)) {
-            // Copied only where the name's folder lies on a disk of its own inside the backup folder.
-            const bool full = errno == ENOSPC || errno == EDQUOT || errno == EFBIG;
-            throw SqlError((full ? DatabaseFiles::backupDiskFullText() + QLatin1Char('\n') : QString())
-                               + QStringLiteral("cannot write the backup file %1: %2").arg(file.trimmed(), why),
-                           QString());
-        }
-    } catch (const SqlError &e) {
-        throw SqlError(e.message(), statement);
+    // Written where no name can lead elsewhere, then put in its place.
+    const qint64 setBytes = QFileInfo(source).size() + QFileInfo(source + QStringLiteral("-wal")).size();
+    const BackupFolder::WorkFolder work(m_server.backupFolder(), setBytes);
+    DatabaseFiles::backup(source, work.file(), DatabaseFiles::Durability::Durable, work.diskFullText());
+    QString why;
+    if (!target.file->place(work.file(), &why)) {
+        // Copied where the name's folder lies on another disk than the work folder.
+        throw SqlError((DatabaseFiles::isNoRoom(errno) ? DatabaseFiles::backupDiskFullText() : QStringLiteral("不能把备份文件放进备份文件夹"))
+                           + QStringLiteral("\ncannot write the backup file %1: %2").arg(file.trimmed(), why),
+                       statement);
     }
 }
 
@@ -322,33 +342,32 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
             throw SqlError(DatabaseFiles::notABackupText(file.trimmed()), statement);
         const qint32 owner = DatabaseFiles::headerIdentity(header);
         if (owner == 0)
-            throw SqlError(QStringLiteral("这个备份没有帐套标识（以前版本的备份），还原它需要数据库登录\n%1 was made before "
-                                          "backups carried their account set's identity: whose it is cannot be told, so "
-                                          "restoring from it needs the database login").arg(file.trimmed()),
+            throw SqlError(QStringLiteral("这个备份没有帐套标识（以前版本的备份），还原它需要数据库登录：%1\n%2 was made before "
+                                          "backups carried their account set's identity: whose it is cannot be told")
+                               .arg(kWhereDatabaseLogin, file.trimmed()),
                            statement);
         if (owner != DatabaseFiles::identity(existingDatabaseFile(name, statement)))
-            throw SqlError(QStringLiteral("不能用其它帐套的备份还原本帐套，需要数据库登录\n%1 is a backup of another account "
-                                          "set; restoring %2 from it needs the database login").arg(file.trimmed(), name),
+            throw SqlError(QStringLiteral("不能用其它帐套的备份还原本帐套，这需要数据库登录：%1\n%2 is a backup of another account "
+                                          "set than %3")
+                               .arg(kWhereDatabaseLogin, file.trimmed(), name),
                            statement);
     };
     // The name is looked at and opened once: whatever it is afterwards, the file weighed is the file
     // read, once, into a file of the server's own, and the checks below and the restore read the
     // bytes that were copied.
     std::optional<PrivateFolder::File> copy;
-    try {
+    {
         const BackupFolder::Source source(m_server.backupFolder(), file);
         if (ownSetOnly) {
             if (!source.ownedByServer())
-                throw SqlError(QStringLiteral("这个备份文件不属于服务器的用户，还原它需要数据库登录\n%1 belongs to another user "
-                                              "of the computer than the server's: restoring from it needs the database login")
-                                   .arg(file.trimmed()),
+                throw SqlError(QStringLiteral("这个备份文件不属于服务器的用户，还原它需要数据库登录：%1\n%2 belongs to another user "
+                                              "of the computer than the server's")
+                                   .arg(kWhereDatabaseLogin, file.trimmed()),
                                statement);
             weigh(source.header());
         }
         copy.emplace(m_server.dataFolder(), QStringLiteral("restore"), statement);
         source.copyTo(copy->path());
-    } catch (const SqlError &e) {
-        throw SqlError(e.message(), statement);
     }
     if (ownSetOnly)
         weigh(DatabaseFiles::fileHeader(copy->path()));
@@ -360,18 +379,19 @@ void AdminCommands::restoreFromFile(const QString &name, const QString &backupFi
 {
     requireAdministration(name, statement);
     if (AppServer::isMaster(name))
-        throw SqlError(QStringLiteral("the master database cannot be restored"), statement);
+        throw SqlError(QStringLiteral("主数据库不能还原\nthe master database cannot be restored"), statement);
     if (m_session.currentDatabase().compare(name, Qt::CaseInsensitive) == 0)
-        throw SqlError(QStringLiteral("database '%1' is in use by this connection").arg(name), statement);
+        throw SqlError(QStringLiteral("这个连接正在使用帐套%1，不能还原它\ndatabase '%1' is in use by this connection").arg(name), statement);
     try {
         DatabaseFiles::checkBackup(backupFile, shownName); // refuse a stranger's file before ending anyone's work
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
     }
     if (!m_server.sessions().holdExclusive(name))
-        throw SqlError(QStringLiteral("database '%1' is being restored or deleted; try again").arg(name), statement);
+        throw SqlError(QStringLiteral("帐套%1正在被还原或删除，请稍后再试\ndatabase '%1' is being restored or deleted; try again").arg(name),
+                       statement);
     const auto release = qScopeGuard([&] { m_server.sessions().releaseExclusive(name); });
-    m_server.endSessionsOn(name, &m_session, QStringLiteral("database %1 was restored").arg(name), statement);
+    m_server.endSessionsOn(name, &m_session, AppServer::restoredText(name), statement);
     const QString set = m_server.databaseFile(name);
     const qint32 identity = DatabaseFiles::identity(set);
     const qint32 carried = DatabaseFiles::backupIdentity(backupFile);
@@ -439,7 +459,7 @@ void AdminCommands::setOnline(const QString &name, bool online, const QString &s
         throw SqlError(QStringLiteral("database '%1' is in use by this connection").arg(name), statement);
     m_server.sessions().setOffline(name, true);
     try {
-        m_server.endSessionsOn(name, &m_session, QStringLiteral("database %1 was taken offline").arg(name), statement);
+        m_server.endSessionsOn(name, &m_session, AppServer::restoredText(name), statement);
     } catch (...) {
         m_server.sessions().setOffline(name, false);
         throw;

@@ -104,6 +104,11 @@ void AppServer::log(const QString &line) const
     std::fflush(stderr);
 }
 
+QString AppServer::restoredText(const QString &database)
+{
+    return QStringLiteral("帐套%1已被还原，服务器结束了这个连接，请重新登录").arg(database);
+}
+
 BackupFolder AppServer::backupFolder() const
 {
     return BackupFolder(appPath() + QStringLiteral("Backup"), m_dataFolder,
@@ -123,7 +128,9 @@ void AppServer::endSessionsOn(const QString &database, Session *except, const QS
 {
     for (const std::shared_ptr<Session> &session : m_sessions.sessionsOn(database, except)) {
         if (!session->end(reason))
-            throw SqlError(QStringLiteral("a session on %1 stays busy and cannot be ended").arg(database), statement);
+            throw SqlError(QStringLiteral("帐套%1有一个连接一直在忙，不能结束它，请稍后再试\na session on %1 stays busy and cannot be ended")
+                               .arg(database),
+                           statement);
     }
 }
 

@@ -59,6 +59,9 @@ public:
     // Ends every session on a database but the caller's; throws SqlError naming the statement
     // when one of them cannot be ended (it stays busy with a request).
     void endSessionsOn(const QString &database, Session *except, const QString &reason, const QString &statement);
+    // What a session that a restore of its set ended (the restore itself, or the killspid or the
+    // offline before it) is told at its every later request.
+    static QString restoredText(const QString &database);
 
 private:
     QString m_dataFolder;

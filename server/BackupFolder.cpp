@@ -85,19 +85,20 @@ SqlError refusal(int error, const QString &shownName)
 {
     switch (error) {
     case ENOENT:
-        return SqlError(QStringLiteral("the backup file %1 does not exist").arg(shownName), QString());
+        return SqlError(QStringLiteral("备份文件不存在\nthe backup file %1 does not exist").arg(shownName), QString());
     case EBUSY:
         return SqlError(HeldFiles::refusalText(shownName), QString());
     case ELOOP:
     case ENOTDIR:
-        return SqlError(QStringLiteral("path outside the backup folder: %1").arg(shownName), QString());
+        return SqlError(BackupName::outsideRefusal(shownName), QString());
     case HeldFiles::kNotARegularFile:
         return SqlError(QStringLiteral("这个名字不是一个普通文件，不能作为备份\n%1 is not a regular file (a folder, a pipe or a "
                                        "device): it is not opened as a backup")
                             .arg(shownName),
                         QString());
     default:
-        return SqlError(QStringLiteral("cannot read the backup file %1: %2").arg(shownName, HeldFiles::whyText(error)), QString());
+        return SqlError(QStringLiteral("不能读取备份文件\ncannot read the backup file %1: %2").arg(shownName, HeldFiles::whyText(error)),
+                        QString());
     }
 }
 
@@ -133,7 +134,7 @@ QString BackupFolder::inside(const QString &written) const
     // A link inside the folder may point anywhere: what counts is where the file really is. (The
     // name is looked at again, without following a link, when it is opened.)
     if (!within(real, realRoot) || real == realRoot || within(real, realData) || QFileInfo(path).isSymLink())
-        throw SqlError(QStringLiteral("path outside the backup folder: %1").arg(written.trimmed()), QString());
+        throw SqlError(BackupName::outsideRefusal(written), QString());
     if (HeldFiles::isHeld(path))
         throw SqlError(HeldFiles::refusalText(written.trimmed()), QString());
     return name.relative;
@@ -149,7 +150,10 @@ BackupFolder::Target BackupFolder::target(const QString &written) const
         const QByteArray bytes = DatabaseFiles::fileHeader(fd);
         ::close(fd);
         if (!isOurBackupHeader(bytes))
-            throw SqlError(QStringLiteral("%1 exists and is not a backup of ours; it is left as it is").arg(shown), QString());
+            throw SqlError(QStringLiteral("这个文件名已有一个不是帐套备份的文件，它不会被覆盖，请换一个文件名\n%1 exists and is not a "
+                                          "backup of ours; it is left as it is")
+                               .arg(shown),
+                           QString());
         target.replaces = true;
         target.replacedIdentity = DatabaseFiles::headerIdentity(bytes);
     } else if (errno != ENOENT) {
@@ -159,21 +163,34 @@ BackupFolder::Target BackupFolder::target(const QString &written) const
     target.file->setMode(0600); // from the fresh name's first moment, which another user may watch for
     QString why;
     if (!target.file->create(&why))
-        throw SqlError(QStringLiteral("cannot write %1 in the backup folder: %2").arg(shown, why), QString());
+        throw SqlError((DatabaseFiles::isNoRoom(errno) ? DatabaseFiles::backupDiskFullText() : QStringLiteral("不能在备份文件夹里写入备份文件"))
+                           + QStringLiteral("\ncannot write %1 in the backup folder: %2").arg(shown, why),
+                       QString());
     return target;
 }
 
-BackupFolder::WorkFolder::WorkFolder(const BackupFolder &folder)
+BackupFolder::WorkFolder::WorkFolder(const BackupFolder &folder, qint64 setBytes)
     : m_folder(folder.m_root, kWorkFolderPrefix)
 {
-    if (!m_folder.isValid())
-        throw SqlError(QStringLiteral("cannot make the server's own folder in the backup folder: %1").arg(HeldFiles::whyText(errno)),
+    if (m_folder.isValid())
+        return;
+    if (DatabaseFiles::isNoRoom(errno))
+        throw SqlError(DatabaseFiles::backupDiskFullText() + QStringLiteral("\nno room for the server's work folder in the backup folder"),
                        QString());
+    // The backup folder cannot give the server a folder of its own: the backup is written where the
+    // server's own files are, as long as that disk has room for it, and copied into its place.
+    PrivateFolder::requireRoom(folder.m_dataFolder, setBytes, QStringLiteral("the backup"));
+    m_onDataDisk.emplace(folder.m_dataFolder, QStringLiteral("backup"));
 }
 
 QString BackupFolder::WorkFolder::file() const
 {
-    return DescriptorFolder::path(m_folder.descriptor(), QStringLiteral("backup"));
+    return m_onDataDisk ? m_onDataDisk->path() : DescriptorFolder::path(m_folder.descriptor(), QStringLiteral("backup"));
+}
+
+QString BackupFolder::WorkFolder::diskFullText() const
+{
+    return m_onDataDisk ? DatabaseFiles::dataDiskFullText() : DatabaseFiles::backupDiskFullText();
 }
 
 BackupFolder::Source::Source(const BackupFolder &folder, const QString &written)
@@ -195,11 +212,16 @@ BackupFolder::Source::Source(const BackupFolder &folder, const QString &written)
     m_ownedByServer = seen.st_uid == ::geteuid();
     m_header = DatabaseFiles::fileHeader(m_fd);
     const qint64 stated = DatabaseFiles::headerFileSize(m_header);
-    if (stated < 0 || stated != m_size) {
-        ::close(m_fd);
+    try {
         if (stated < 0)
             throw SqlError(DatabaseFiles::notABackupText(m_shown), QString());
-        throw damaged(m_shown, m_size, stated);
+        if (stated != m_size)
+            throw damaged(m_shown, m_size, stated);
+        // A file of holes takes no room where it lies but all of it in its copy.
+        PrivateFolder::requireRoom(folder.m_dataFolder, m_size, m_shown);
+    } catch (const SqlError &) {
+        ::close(m_fd);
+        throw;
     }
 }
 
@@ -220,7 +242,7 @@ void BackupFolder::Source::copyTo(const QString &copy) const
         ::fstat(to, &written);
         ::close(to);
     }
-    if (!copied && (error == ENOSPC || error == EDQUOT || error == EFBIG))
+    if (!copied && DatabaseFiles::isNoRoom(error))
         throw SqlError(QStringLiteral("%1\nno room on the data folder's disk for a copy of the backup file %2 (%3 MB)")
                            .arg(DatabaseFiles::dataDiskFullText(), m_shown)
                            .arg((m_size + (1 << 20) - 1) >> 20),

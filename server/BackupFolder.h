@@ -2,11 +2,13 @@
 
 #include "os/HeldFiles.h"
 #include "os/OwnFolder.h"
+#include "server/PrivateFolder.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace qwn {
 
@@ -17,7 +19,8 @@ namespace qwn {
 // leaves out, and anything at a name that is not a regular file (a pipe, a device, a folder), which
 // is refused from the look, before any open could wait on it. Any name here may be a link or
 // change while the server works, so SQLite opens none of them: a backup is written in a folder the
-// server makes for itself here (WorkFolder) and put in its place by HeldFiles, and a restore's
+// server makes for itself here (WorkFolder; on a disk that keeps no Unix modes, in the server's own
+// folder on the data disk) and put in its place by HeldFiles, and a restore's
 // source is looked at and read once, through HeldFiles, into a copy in the server's own folder
 // (PrivateFolder). Each call throws SqlError (without a statement) naming what it refused.
 class BackupFolder
@@ -38,27 +41,34 @@ public:
     };
     Target target(const QString &written) const;
 
-    // A folder the server makes in the backup folder for one backup, for its user alone, and holds
-    // by a descriptor: SQLite writes the backup there (DescriptorFolder), on the backup folder's own
-    // disk, where no name is anybody else's to lead elsewhere. It goes, with what it holds, with the
-    // object; one a stopped server left is removed at the next start (removeUnfinished).
+    // Where SQLite writes one backup. Where the backup folder's file system can give the server a
+    // folder for itself alone: a folder the server makes there, for its user alone, and holds by a
+    // descriptor (DescriptorFolder), on the backup folder's own disk, where no name is anybody
+    // else's to lead elsewhere; it goes, with what it holds, with the object, and one a stopped
+    // server left is removed at the next start (removeUnfinished). Where it cannot (a stick or a
+    // share that keeps no Unix modes): a file of the server's own folder on the data disk, which
+    // needs room there for the set (setBytes) and is copied into its place.
     class WorkFolder
     {
     public:
-        explicit WorkFolder(const BackupFolder &folder);
+        WorkFolder(const BackupFolder &folder, qint64 setBytes);
         WorkFolder(const WorkFolder &) = delete;
         WorkFolder &operator=(const WorkFolder &) = delete;
 
         // The file SQLite writes the backup as.
         QString file() const;
+        // What a write there that finds no room is refused with first: the disk it lies on.
+        QString diskFullText() const;
 
     private:
         OwnFolder m_folder;
+        std::optional<PrivateFolder::File> m_onDataDisk;
     };
 
     // A restore's source (the template, or a file of the folder), open and looked at: a regular
-    // file whose SQLite header states its size. What a restore weighs is read from this one
-    // descriptor before anything is copied, and the copy is of that file.
+    // file whose SQLite header states its size, which the data disk has room for. What a restore
+    // weighs is read from this one descriptor before anything is copied, and the copy is of that
+    // file.
     class Source
     {
     public:

@@ -83,6 +83,11 @@ DatabaseImport::DatabaseImport(AppServer &server, const QString &database, qint6
     existingFile(server, database, statement);
     if (size <= 0)
         throw SqlError(QStringLiteral("the announced size %1 is no file's").arg(size), statement);
+    try {
+        PrivateFolder::requireRoom(server.dataFolder(), size, QStringLiteral("the copy of %1").arg(database));
+    } catch (const SqlError &e) {
+        throw SqlError(e.message(), statement);
+    }
     m_writer.setFileName(m_file.path());
     QString why;
     if (!HeldFiles::open(m_writer, QIODevice::WriteOnly, &why))

@@ -1,5 +1,6 @@
 #include "server/PrivateFolder.h"
 #include "os/HeldFiles.h"
+#include "server/sql/DatabaseFiles.h"
 #include "server/sql/SqlError.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace qwn {
@@ -35,6 +37,22 @@ bool PrivateFolder::prepare(const QString &dataFolder, QString *error)
     for (const QString &file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         QFile::remove(dir.filePath(file));
     return true;
+}
+
+void PrivateFolder::requireRoom(const QString &dataFolder, qint64 bytes, const QString &shownName)
+{
+    struct statvfs disk;
+    if (::statvfs(QFile::encodeName(dataFolder).constData(), &disk) != 0)
+        return; // not told: the write itself will say so
+    const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    if (bytes <= free)
+        return;
+    const auto megabytes = [](qint64 size) { return (size + (1 << 20) - 1) >> 20; };
+    throw SqlError(QStringLiteral("%1\n%2 needs %3 MB on the data folder's disk, which has %4 MB free")
+                       .arg(DatabaseFiles::dataDiskFullText(), shownName)
+                       .arg(megabytes(bytes))
+                       .arg(free >> 20),
+                   QString());
 }
 
 PrivateFolder::File::File(const QString &dataFolder, const QString &kind, const QString &statement)

@@ -17,6 +17,10 @@ public:
     // Makes the folder, or takes the one a stopped server left and empties it; false with *error
     // when its name is taken by anything else (a link, a file, another user's folder).
     static bool prepare(const QString &dataFolder, QString *error);
+    // Throws SqlError, naming the data disk, when the data folder's disk has less free room than
+    // bytes: a file that would fill it (and leave the tills no room to post) is refused before any
+    // of it is written. shownName names the file in the refusal.
+    static void requireRoom(const QString &dataFolder, qint64 bytes, const QString &shownName);
 
     // A new file of the folder that one piece of work owns, removed with it whatever the outcome
     // (also when a session drops half-way); one moved away meanwhile is simply gone.

@@ -188,7 +188,7 @@ Response Session::handle(const Request &request, const AnswerAhead &ahead)
 Response Session::dispatch(const Request &request, const AnswerAhead &ahead)
 {
     if (!m_endedReason.isEmpty())
-        return Response::failure(QStringLiteral("the server ended this connection: %1").arg(m_endedReason));
+        return Response::failure(m_endedReason);
     if (request.kind == Request::Kind::Hello)
         return hello(request);
     if (!m_greeted)

@@ -16,7 +16,8 @@ SqlEngine::Outcome killSessions(const StoredProcedures::Call &call)
     const QString statement = QStringLiteral("exec killspid '%1'").arg(database);
     if (!AppServer::isValidDatabaseName(database))
         throw SqlError(QStringLiteral("'%1' is not a valid database name").arg(database), statement);
-    call.server.endSessionsOn(database, &call.session, QStringLiteral("its sessions on %1 were ended").arg(database), statement);
+    // Only a restore ends a set's sessions so, and it follows at once.
+    call.server.endSessionsOn(database, &call.session, AppServer::restoredText(database), statement);
     return {};
 }
 

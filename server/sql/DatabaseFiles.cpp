@@ -78,8 +78,7 @@ private:
 bool diskFull(int rc, sqlite3 *db)
 {
     const int system = sqlite3_system_errno(db);
-    return (rc & 0xff) == SQLITE_FULL
-        || ((rc & 0xff) == SQLITE_IOERR && (system == ENOSPC || system == EDQUOT || system == EFBIG));
+    return (rc & 0xff) == SQLITE_FULL || ((rc & 0xff) == SQLITE_IOERR && isNoRoom(system));
 }
 
 // onFull: what a disk of the target without room is said with, before SQLite's words.
@@ -111,6 +110,11 @@ void removeSidecars(const QString &path)
 }
 
 } // namespace
+
+bool isNoRoom(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
 
 QString dataDiskFullText()
 {
@@ -207,7 +211,8 @@ void backup(const QString &databasePath, const QString &backupPath, Durability d
 {
     const QFileInfo target(backupPath);
     if (!QDir().mkpath(target.absolutePath()))
-        throw SqlError(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(target.absolutePath())), QString());
+        throw SqlError(QStringLiteral("不能建立备份的文件夹\ncannot create the folder %1").arg(QDir::toNativeSeparators(target.absolutePath())),
+                       QString());
     const QString part = backupPath + QLatin1String(kUnfinishedSuffix);
     QFile::remove(part);
     try {
@@ -226,7 +231,8 @@ void backup(const QString &databasePath, const QString &backupPath, Durability d
         }
         QFile::remove(backupPath);
         if (!QFile::rename(part, backupPath))
-            throw SqlError(QStringLiteral("cannot write the backup file %1").arg(QDir::toNativeSeparators(backupPath)), QString());
+            throw SqlError(QStringLiteral("不能写入备份文件\ncannot write the backup file %1").arg(QDir::toNativeSeparators(backupPath)),
+                           QString());
     } catch (...) {
         QFile::remove(part);
         removeSidecars(part);
@@ -243,8 +249,8 @@ void checkBackup(const QString &backupPath, const QString &shownName)
 {
     const QString shown = shownName.isEmpty() ? QDir::toNativeSeparators(backupPath) : shownName;
     if (!QFileInfo(backupPath).isFile())
-        throw SqlError(QStringLiteral("the backup file %1 does not exist").arg(shown), QString());
-    const QString refusal = notABackupText(shown);
+        throw SqlError(QStringLiteral("备份文件不存在\nthe backup file %1 does not exist").arg(shown), QString());
+    QString refusal = notABackupText(shown);
     try {
         Handle file(backupPath, SQLITE_OPEN_READONLY);
         // The check reads indexes, which may be ordered by the server's collation.
@@ -253,11 +259,12 @@ void checkBackup(const QString &backupPath, const QString &shownName)
         if (file.scalar(QStringLiteral("PRAGMA application_id")).toInt() != kApplicationId)
             throw SqlError(refusal, QString());
         const QString check = file.scalar(QStringLiteral("PRAGMA quick_check"));
-        if (check != QLatin1String("ok"))
-            throw SqlError(QStringLiteral("the backup file %1 is damaged: %2").arg(shown, check), QString());
-    } catch (const SqlError &e) {
-        if (e.message().startsWith(QStringLiteral("the backup file")) || e.message() == refusal)
-            throw;
+        if (check != QLatin1String("ok")) {
+            refusal = QStringLiteral("备份文件不完整或已损坏\nthe backup file %1 is damaged: %2").arg(shown, check);
+            throw SqlError(refusal, QString());
+        }
+    } catch (const SqlError &) {
+        // What SQLite could not read at all is no backup of ours.
         throw SqlError(refusal, QString());
     }
 }

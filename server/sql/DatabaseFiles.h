@@ -41,6 +41,9 @@ enum class Durability { Durable, Transient };
 // What a backup is written as until it is whole: the target's name and this suffix (with SQLite's
 // journal beside it while pages are copied). A file of that name is unfinished: no list shows it.
 inline constexpr char kUnfinishedSuffix[] = ".part";
+// Whether a write failed for want of room: its disk full, a quota, or a file past the size the
+// system allows.
+bool isNoRoom(int error);
 // What a write that finds no room says first: on the data folder's disk, on the backup folder's.
 QString dataDiskFullText();
 QString backupDiskFullText();

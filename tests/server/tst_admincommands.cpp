@@ -14,6 +14,8 @@ using namespace qwn;
 namespace {
 
 const QString kCount = QStringLiteral("select count(*) from t");
+// What a session a restore of the set ended is told at its next request, in the system's words.
+const QString kRestoredShop = QStringLiteral("帐套Shop已被还原，服务器结束了这个连接，请重新登录");
 
 } // namespace
 
@@ -96,8 +98,7 @@ void TestAdminCommands::backupChangeRestore()
     run(*a, QStringLiteral("Restore database Shop from disk='%1'").arg(absolute));
     run(*a, QStringLiteral("Use Shop"));
     QCOMPARE(count(*a), 1);
-    const QString ended = test::refusalOf([&] { attempt(*b, kCount); });
-    QVERIFY2(ended.contains(QStringLiteral("ended")), qPrintable(ended));
+    QCOMPARE(test::refusalOf([&] { attempt(*b, kCount); }), kRestoredShop);
 
     run(*a, QStringLiteral("Use Master"));
     run(*a, QStringLiteral(" RESTORE DATABASE Shop FROM DISK ='Backup\\AutoBackup.bak' with file=1,replace,  MOVE 'DrugDB_data' TO 'C:\\p\\Data\\Shop_DrugDB_data.mdf', MOVE 'DrugDB_Log' TO 'C:\\p\\Data\\Shop_DrugDB_log.ldf'"));
@@ -120,8 +121,7 @@ void TestAdminCommands::restoreEndsTheOtherSessionsItself()
 
     run(*admin, QStringLiteral("restore database Shop from disk='Backup\\before.bak'"));
     for (SocketConnection *ended : {writer.get(), reader.get()}) {
-        const QString told = test::refusalOf([&] { attempt(*ended, kCount); });
-        QVERIFY2(told.contains(QStringLiteral("database Shop was restored")), qPrintable(told));
+        QCOMPARE(test::refusalOf([&] { attempt(*ended, kCount); }), kRestoredShop);
     }
     // The set is the backup's: neither the committed row after it nor the open transaction's.
     auto after = connect(QStringLiteral("Shop"));

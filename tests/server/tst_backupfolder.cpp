@@ -7,13 +7,16 @@
 #include "server/PrivateFolder.h"
 #include "server/sql/DatabaseFiles.h"
 #include "tests/server/HostileServer.h"
+#include "tests/support/FuseMount.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/GuardedTest.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QtEndian>
 
 #include <csignal>
 
@@ -120,6 +123,11 @@ private Q_SLOTS:
     void aDiskWithoutRoomIsNamed();
     void anotherUsersFileNeedsTheDatabaseLogin_data();
     void anotherUsersFileNeedsTheDatabaseLogin();
+    void backupsOnADiskWithoutModes_data();
+    void backupsOnADiskWithoutModes();
+    void aFullStickKeepsTheOlderBackup();
+    void eachSetsBackupNamesAreItsOwn_data();
+    void eachSetsBackupNamesAreItsOwn();
 
 private:
     // The server lives on with a write past the size the system allows it, as it does on a full
@@ -132,6 +140,12 @@ private:
     std::unique_ptr<RawClient> administrator(bool inMaster);
     // ShopA's own backup a.bak, made now.
     void backUpShopA();
+    // A stick or a share at Backup/ (or at "stick", Backup/ a link to it): bindfs over the folder
+    // "stick-files", showing it as its options say; null, and the case skipped, where this machine
+    // cannot mount it.
+    std::unique_ptr<test::FuseMount> stickAtBackup(const QStringList &options, bool linked);
+    // The names in the backup folder that a server's work leaves only while it works.
+    QStringList workLeftovers() const;
 };
 
 void TestBackupFolder::init()
@@ -176,6 +190,35 @@ void TestBackupFolder::backUpShopA()
     QVERIFY2(answer.ok, qPrintable(answer.error));
 }
 
+std::unique_ptr<test::FuseMount> TestBackupFolder::stickAtBackup(const QStringList &options, bool linked)
+{
+    // The stick comes in place of the backup folder's files, which are set aside.
+    const QString folder = backup(QString()).chopped(1);
+    const QString at = linked ? m_home->path() + QStringLiteral("stick") : folder;
+    const QString files = m_home->path() + QStringLiteral("stick-files");
+    [&] { QVERIFY(QFile::rename(folder, folder + QStringLiteral("-local")) && QDir().mkpath(at) && QDir().mkpath(files)); }();
+    if (linked)
+        [&] { QVERIFY(QFile::link(at, folder)); }();
+    auto stick = std::make_unique<test::FuseMount>(QStringLiteral("bindfs"), QStringList(options) << files << at);
+    if (!stick->mounted()) {
+        qInfo("no bindfs mount here: %s", qPrintable(stick->output()));
+        return nullptr;
+    }
+    return stick;
+}
+
+QStringList TestBackupFolder::workLeftovers() const
+{
+    QStringList left;
+    QDirIterator it(backup(QString()), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = it.next();
+        if (name.contains(QLatin1String(".qwn6100-work-")) || name.endsWith(QLatin1String(".part")))
+            left << name;
+    }
+    return left;
+}
+
 void TestBackupFolder::whatIsNoFileIsRefusedAtOnce_data()
 {
     QTest::addColumn<QString>("name");      // what is made in the backup folder: a pipe, or a folder where it ends in "/"
@@ -187,7 +230,7 @@ void TestBackupFolder::whatIsNoFileIsRefusedAtOnce_data()
         << "AutoBackup_ShopA.bak" << "backup database ShopA to disk='AutoBackup_ShopA.bak' with init" << noFile;
     QTest::newRow("a pipe at a backup's name in a folder") << "2026/p.bak" << "backup database ShopA to disk='2026\\p.bak' with init" << noFile;
     QTest::newRow("a pipe as a folder on the way")
-        << "2026" << "backup database ShopA to disk='2026\\p.bak' with init" << QStringLiteral("path outside the backup folder");
+        << "2026" << "backup database ShopA to disk='2026\\p.bak' with init" << QStringLiteral("备份文件只能放在服务器的备份文件夹里\n");
     QTest::newRow("a folder at a backup's name") << "d.bak/" << "backup database ShopA to disk='d.bak' with init" << noFile;
     QTest::newRow("a folder as a restore's source") << "d.bak/" << "restore database ShopA from disk='d.bak'" << noFile;
     QTest::newRow("a pipe beside the listed backups") << "p.bak" << "list" << QString();
@@ -294,32 +337,49 @@ void TestBackupFolder::backupWithTheDataDiskNearlyFull()
 
 void TestBackupFolder::restoreSourceIsWeighedBeforeItIsCopied_data()
 {
-    QTest::addColumn<qint64>("size");      // a.bak's copy cut or grown (sparse) to this size; -1: as it is
+    QTest::addColumn<qint64>("size");      // a.bak's copy cut or grown (sparse) to this size; -1: as it is; -2: past the
+                                           // data disk's free room by a gigabyte
     QTest::addColumn<bool>("header");      // the copy keeps the backup's header; else it holds nothing but zeros
+    QTest::addColumn<bool>("statesSize");  // the header is made to state the size the copy has
     QTest::addColumn<QString>("refusal");  // the start of the answer; empty: restored
     const QString damaged = QStringLiteral("备份文件不完整或已损坏\n");
-    QTest::newRow("a whole backup") << qint64(-1) << true << QString();
-    QTest::newRow("a backup cut short") << qint64(8192) << true << damaged;
-    QTest::newRow("a backup grown sparse to 21.5 GB") << qint64(21500000000) << true << damaged;
-    QTest::newRow("21.5 GB of nothing") << qint64(21500000000) << false << QStringLiteral("这个文件不是帐套的备份\n");
+    QTest::newRow("a whole backup") << qint64(-1) << true << false << QString();
+    QTest::newRow("a backup cut short") << qint64(8192) << true << false << damaged;
+    QTest::newRow("a backup grown sparse to 21.5 GB") << qint64(21500000000) << true << false << damaged;
+    QTest::newRow("21.5 GB of nothing") << qint64(21500000000) << false << false << QStringLiteral("这个文件不是帐套的备份\n");
+    QTest::newRow("a sparse backup past the data disk's room that states its size")
+        << qint64(-2) << true << true << QStringLiteral("服务器的数据磁盘空间不足\n");
 }
 
 // huge.bak, made from ShopA's backup by a local user, is restored on the database login (no check
-// of whose it is): one that is not as long as its header states, or has no header, is refused
-// before anything is copied into the data folder. The server may not write past 64 MB meanwhile,
-// so that a copy begun would end there.
+// of whose it is): one that is not as long as its header states, has no header, or states a size
+// the data disk has no room for (a file of holes that takes nothing where it lies) is refused
+// before anything is copied into the data folder, whose disk keeps its room. The server may not
+// write past 64 MB meanwhile, so that a copy begun would end there.
 void TestBackupFolder::restoreSourceIsWeighedBeforeItIsCopied()
 {
     QFETCH(qint64, size);
     QFETCH(bool, header);
+    QFETCH(bool, statesSize);
     QFETCH(QString, refusal);
     backUpShopA();
     const QString huge = backup(QStringLiteral("huge.bak"));
     QVERIFY(QFile::copy(backup(QStringLiteral("a.bak")), huge));
     if (!header)
         QVERIFY(QFile::resize(huge, 0));
+    if (size == -2) {
+        const qint64 pageSize = qFromBigEndian<quint16>(test::readFile(huge).constData() + 16);
+        size = (freeBytes(m_home->dataFolder()) + (qint64(1) << 30)) / pageSize * pageSize;
+    }
     if (size >= 0)
         QVERIFY(QFile::resize(huge, size));
+    if (statesSize) {
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(16));
+        const qint64 pageSize = qFromBigEndian<quint16>(file.read(2).constData());
+        const quint32 pages = qToBigEndian(quint32(size / pageSize));
+        QVERIFY(file.seek(28) && file.write(reinterpret_cast<const char *>(&pages), 4) == 4);
+    }
     RawClient login(m_server->port());
     login.greetAndLogOn();
     const FolderWatch watch(privateFolder());
@@ -409,10 +469,151 @@ void TestBackupFolder::anotherUsersFileNeedsTheDatabaseLogin()
     const Response answer = asker->sql(QStringLiteral("restore database ShopA from disk='AutoBackup_ShopA.bak'"));
 
     if (refused)
-        QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("这个备份文件不属于服务器的用户，还原它需要数据库登录\n")),
+        QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("这个备份文件不属于服务器的用户，还原它需要数据库登录：请在登录窗口的“备份/恢复”中")),
                  qPrintable(answer.error));
     else
         QVERIFY2(answer.ok, qPrintable(answer.error));
+}
+
+void TestBackupFolder::backupsOnADiskWithoutModes_data()
+{
+    QTest::addColumn<QStringList>("options"); // bindfs's: the modes the stick shows, and what a change of them does
+    QTest::addColumn<bool>("linked");         // Backup/ a link to the stick
+    const QStringList exFat{QStringLiteral("-p"), QStringLiteral("a+rwx"), QStringLiteral("--chmod-ignore")};
+    QTest::newRow("exFAT: every folder every user's, modes ignored") << exFat << false;
+    QTest::newRow("Backup a link to an exFAT stick") << exFat << true;
+    QTest::newRow("FAT as a desktop mounts it: all the user's, every mode change refused")
+        << QStringList{QStringLiteral("-p"), QStringLiteral("u=rwx:go="), QStringLiteral("--chmod-deny")} << false;
+}
+
+// The backup folder on a stick whose file system keeps no Unix modes: the menu backup to a new
+// name, the exit backup twice (the second replacing the first) and a restore from either work as
+// on a local disk, and the server leaves none of its work folders, neither after its work nor
+// after a restart (one an earlier server left there included).
+void TestBackupFolder::backupsOnADiskWithoutModes()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, linked);
+    const auto stick = stickAtBackup(options, linked);
+    if (!stick)
+        QSKIP("this machine cannot mount such a file system here (FUSE, bindfs or the right is missing)");
+    const auto admin = administrator(false);
+    m_setUp->execute(QStringLiteral("UserQry"), QStringLiteral("Use ShopA"));
+    m_setUp->execute(QStringLiteral("UserQry"), QStringLiteral("create table mark(x int)"));
+    for (const char *statement : {"backup database ShopA to disk='ShopA20261212备份.bak' with init",
+                                  "backup database ShopA to disk='AutoBackup_ShopA.bak' with init", "mark",
+                                  "backup database ShopA to disk='AutoBackup_ShopA.bak' with init"}) {
+        if (QByteArrayView(statement) == "mark") { // what only the second exit backup holds
+            m_setUp->execute(QStringLiteral("UserQry"), QStringLiteral("insert into mark values (1)"));
+            continue;
+        }
+        const Response answer = admin->sql(QString::fromUtf8(statement));
+        QVERIFY2(answer.ok, qPrintable(answer.error));
+        QCOMPARE(workLeftovers(), QStringList());
+    }
+    m_setUp->execute(QStringLiteral("UserQry"), QStringLiteral("Use master"));
+    const auto restorer = administrator(true);
+    for (const auto &[file, hasMark] : {std::pair{"ShopA20261212备份.bak", false}, std::pair{"AutoBackup_ShopA.bak", true}}) {
+        const Response restored = restorer->sql(QStringLiteral("restore database ShopA from disk='%1'").arg(QString::fromUtf8(file)));
+        QVERIFY2(restored.ok, qPrintable(restored.error));
+        const auto reader = connect(QStringLiteral("ShopA"));
+        QCOMPARE(reader->query(QStringLiteral("UserQry"), QStringLiteral("select count(*) from mark")).value(0, 0).toInt(), hasMark ? 1 : 0);
+    }
+    QCOMPARE(workLeftovers(), QStringList());
+
+    QVERIFY(QDir().mkpath(backup(QStringLiteral(".qwn6100-work-left"))));
+    m_setUp.reset();
+    m_server->stop();
+    QString output;
+    QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
+    QCOMPARE(workLeftovers(), QStringList());
+}
+
+// A stick with room for one backup: the exit backup's second time is refused in the system's words
+// naming the backup disk, and the first stays whole under its name.
+void TestBackupFolder::aFullStickKeepsTheOlderBackup()
+{
+    backUpShopA();
+    const qint64 size = QFileInfo(backup(QStringLiteral("a.bak"))).size();
+    const SmallDisk disk(m_home->path() + QStringLiteral("stick-files"), size * 3 / 2);
+    if (!disk.mounted())
+        QSKIP("no right to mount a file system here");
+    const auto stick = stickAtBackup({QStringLiteral("-p"), QStringLiteral("a+rwx"), QStringLiteral("--chmod-ignore")}, false);
+    if (!stick)
+        QSKIP("this machine cannot mount such a file system here (FUSE, bindfs or the right is missing)");
+    const auto admin = administrator(false);
+    const QString statement = QStringLiteral("backup database ShopA to disk='AutoBackup_ShopA.bak' with init");
+    const Response first = admin->sql(statement);
+    QVERIFY2(first.ok, qPrintable(first.error));
+    const QByteArray kept = test::readFile(backup(QStringLiteral("AutoBackup_ShopA.bak")));
+
+    const Response second = admin->sql(statement);
+
+    QVERIFY2(!second.ok && second.error.startsWith(QStringLiteral("服务器的备份磁盘空间不足\n")), qPrintable(second.error));
+    QCOMPARE(test::readFile(backup(QStringLiteral("AutoBackup_ShopA.bak"))), kept);
+    QCOMPARE(workLeftovers(), QStringList());
+}
+
+void TestBackupFolder::eachSetsBackupNamesAreItsOwn_data()
+{
+    QTest::addColumn<QString>("set");    // whose backup: ShopA's by its clerk, ShopB's by its administrator
+    QTest::addColumn<QString>("file");   // the name it is written to
+    QTest::addColumn<bool>("lying");     // a backup of ShopA lies at the name before
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("another set's exit name") << "ShopA" << "AutoBackup_ShopB.bak" << false << true;
+    QTest::newRow("another set's dated name") << "ShopA" << QStringLiteral("ShopB20261213备份.bak") << false << true;
+    QTest::newRow("another set's exit name in a folder") << "ShopA" << QStringLiteral("每日/AutoBackup_ShopB.bak") << false << true;
+    QTest::newRow("another set's dated name in a folder, in other letters")
+        << "ShopA" << QStringLiteral("每日/shopb20261213备份.BAK") << false << true;
+    QTest::newRow("a name only alike") << "ShopA" << "ShopB-copy.bak" << false << false;
+    QTest::newRow("the exit name of no set") << "ShopA" << "AutoBackup_ShopC.bak" << false << false;
+    QTest::newRow("the set's own name over another set's backup") << "ShopB" << "AutoBackup_ShopB.bak" << true << false;
+    QTest::newRow("another set's backup at no set's name") << "ShopB" << "ShopA-copy.bak" << true << true;
+}
+
+// The names the program gives a set's backups are that set's: another set's backup, a clerk's too,
+// never takes one, at the top of the backup folder or in a folder of it, and nothing is written;
+// the set's own backup replaces what lies there, whose ever backup it was, and is then the set's
+// own to restore.
+void TestBackupFolder::eachSetsBackupNamesAreItsOwn()
+{
+    QFETCH(QString, set);
+    QFETCH(QString, file);
+    QFETCH(bool, lying);
+    QFETCH(bool, refused);
+    AccountSetCatalog(*m_setUp).create({QStringLiteral("ShopB"), QStringLiteral("ShopB"), QString(), QStringLiteral("2026-12-12 09:00:00"),
+                                        m_home->path()});
+    const QString path = backup(file);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    if (lying) {
+        backUpShopA();
+        QVERIFY(QFile::copy(backup(QStringLiteral("a.bak")), path));
+    }
+    const QByteArray before = lying ? test::readFile(path) : QByteArray();
+    RawClient asker(m_server->port());
+    if (set == QLatin1String("ShopA"))
+        asker.greetAndLogOnAs(set, QStringLiteral("CLERK"), QStringLiteral("c1"));
+    else
+        asker.greetAndLogOnAs(set, QStringLiteral("741"), QStringLiteral("741"));
+
+    const Response answer = asker.sql(QStringLiteral("backup database %1 to disk='%2' with init").arg(set, file));
+
+    if (!refused) {
+        QVERIFY2(answer.ok, qPrintable(answer.error));
+        const auto restorer = std::make_unique<RawClient>(m_server->port());
+        restorer->greetAndLogOnAs(set, QStringLiteral("741"), QStringLiteral("741"));
+        QVERIFY(restorer->sql(QStringLiteral("Use master")).ok);
+        const Response restored = restorer->sql(QStringLiteral("restore database %1 from disk='%2'").arg(set, file));
+        QVERIFY2(restored.ok, qPrintable(restored.error));
+        return;
+    }
+    QVERIFY2(!answer.ok && answer.error.startsWith(lying ? QStringLiteral("不能覆盖其它帐套的备份") : QStringLiteral("备份文件名"))
+                 && !answer.error.contains(QLatin1String("backup database")),
+             qPrintable(answer.error));
+    QCOMPARE(QFile::exists(path), lying);
+    if (lying)
+        QCOMPARE(test::readFile(path), before);
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")), QStringList());
 }
 
 QWN_TEST_GUILESS_MAIN(TestBackupFolder)

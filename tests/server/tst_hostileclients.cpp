@@ -685,14 +685,15 @@ void TestHostileClients::backupsBelongToTheirSet()
 
     RawClient clerkA(m_server->port());
     clerkA.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("CLERK"), QStringLiteral("c1"));
+    const QString where = QStringLiteral("，覆盖它需要数据库登录：请在登录窗口的“备份/恢复”中输入数据库登录名和密码");
     for (RawClient *c : {&adminA, &clerkA}) {
-        // Said in the system's words alone: no statement, no English.
+        // Said in the system's words alone, with where the login is given: no statement, no English.
         Response answer = c->sql(QStringLiteral("backup database ShopA to disk='b.bak' with init"));
         QVERIFY(!answer.ok);
-        QCOMPARE(answer.error, QStringLiteral("不能覆盖其它帐套的备份"));
+        QCOMPARE(answer.error, QStringLiteral("不能覆盖其它帐套的备份") + where);
         answer = c->sql(QStringLiteral("backup database ShopA to disk='old.bak' with init"));
         QVERIFY(!answer.ok);
-        QCOMPARE(answer.error, QStringLiteral("不能覆盖没有帐套标识的旧备份"));
+        QCOMPARE(answer.error, QStringLiteral("不能覆盖没有帐套标识的旧备份") + where);
     }
     QCOMPARE(sum(QStringLiteral("b.bak")), bSum);
     QCOMPARE(sum(QStringLiteral("old.bak")), oldSum);

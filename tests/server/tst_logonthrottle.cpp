@@ -273,6 +273,8 @@ void TestLogonThrottle::knownAddressGoesAhead_data()
     QTest::newRow("another computer") << steps("+10.0.0.5|shop/741") << guess << "10.0.0.8|shop/741" << false;
     QTest::newRow("a computer where only another user logged on") << steps("+10.0.0.5|shop/CASH") << guess << till << false;
     QTest::newRow("a wrong password there since") << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/741") << guess << till << false;
+    QTest::newRow("a wrong password there since, the name in another case")
+        << steps("+10.0.0.5|shop/741 -10.0.0.5|SHOP/741") << guess << till << false;
     QTest::newRow("the right one again") << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/741 +10.0.0.5|shop/741") << guess << till << true;
     QTest::newRow("another user's wrong password there") << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/CASH") << guess << till << true;
     QTest::newRow("the computer's own wrong passwords still count")

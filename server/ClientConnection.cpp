@@ -54,18 +54,6 @@ bool peerHasGone(qintptr descriptor)
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// The peer's address as wrong passwords are counted by it: an IPv4 peer reached over IPv6 counts
-// as that IPv4 address.
-QString peerAddress(const QTcpSocket &socket)
-{
-    QHostAddress address = socket.peerAddress();
-    bool isIPv4 = false;
-    const quint32 v4 = address.toIPv4Address(&isIPv4);
-    if (isIPv4)
-        address = QHostAddress(v4);
-    return address.toString();
-}
-
 // The buffers of a sent answer serve the columns in the same places of the next answers.
 void giveBackBuffers(Response &response)
 {
@@ -270,7 +258,7 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
             return served.givenUp->load() || (!served.hasLoggedOn && served.place.takenForAnother()) || peerHasGone(descriptor);
         },
         [&served] { return served.hasLoggedOn ? QString() : served.place.takenRefusal(); });
-    session->setPeerAddress(peerAddress(socket));
+    session->setPeerAddress(place.peerAddress);
     // The connection leaves the pool before logon as soon as a logon is proved, before its answer.
     session->setLogonGate([&served, &reader](const QString &user) {
         std::optional<QString> refusal = served.place.logOn ? served.place.logOn(user) : std::nullopt;

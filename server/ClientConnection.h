@@ -15,12 +15,15 @@ class AppServer;
 // What the connection's server decides about its place: whether a logon (of a user key, such as
 // "shopa/741") may have a place among the logged-on connections (nullopt: it has one now; else the
 // refusal the client is told), and whether its place before logon was given to a newer connection,
-// which closes it, and if so what a logon still waiting for its turn is told.
+// which closes it, and if so what a logon still waiting for its turn is told. The peer's address is
+// the key its server counts the connection by, which the session's wrong and right passwords are
+// counted by too, so that an address the throttle knows is the one the pool asks about.
 struct ConnectionPlace
 {
     std::function<std::optional<QString>(const QString &user)> logOn;
     std::function<bool()> takenForAnother;
     std::function<QString()> takenRefusal;
+    QString peerAddress;
 };
 
 // Serves one client on the calling thread until the client leaves, breaks the protocol, overstays

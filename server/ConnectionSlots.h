@@ -47,6 +47,7 @@ public:
     public:
         // Its place before logon was given to a newer connection: the connection is to close.
         bool takenForAnother() const { return m_takenBy.load(std::memory_order_relaxed) != Limit::None; }
+        const Peer &peer() const { return m_peer; }
 
     private:
         friend class ConnectionSlots;

@@ -76,6 +76,9 @@ void TcpServer::reapFinished()
 
 namespace {
 
+// The peer's address as the server keys a connection by it, in the pool of connections and, handed
+// on to its session, for wrong and right passwords: an IPv4 peer reached over IPv6 as that IPv4
+// address, so that one computer is one key however it came.
 ConnectionSlots::Peer peerOf(qintptr descriptor)
 {
     sockaddr_storage peer{};
@@ -136,7 +139,7 @@ bool TcpServer::serveOnThread(qintptr descriptor, const ConnectionSlots::Ticket 
         std::unique_ptr<QThread> thread(QThread::create([this, descriptor, stopping, place] {
             const ConnectionPlace told{[this, &place](const QString &user) { return m_slots.logOn(place, user); },
                                        [&place] { return place->takenForAnother(); },
-                                       [this, &place] { return m_slots.takenRefusal(place); }};
+                                       [this, &place] { return m_slots.takenRefusal(place); }, place->peer().address};
             try {
                 serveClient(m_server, descriptor, stopping, told);
             } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "server/KnownAddresses.h"
 #include "server/KnownAddressesFile.h"
+#include "wire/Logon.h"
 
 #include <QHash>
 #include <QMutex>
@@ -79,10 +80,15 @@ public:
         // attempt owes one. False when gone() tells that the client has left meanwhile (looked at
         // only while it waits).
         bool await(const std::function<bool()> &gone, const std::function<void(const Wait &)> &owes = {});
-        // The password proved wrong: the attempt counts as a failure once it ends.
-        void wrong() { m_wrong = true; }
-        // The password proved right: once the attempt ends, its address is known for its user.
-        void right() { m_right = true; }
+        // How the check ended, in one call, so that no check tells half of it: a wrong password
+        // counts as a failure once the attempt ends; a right one (LoggedOn, or NotAdministrator
+        // from a credentials check) makes its address known for its user then; any other outcome
+        // tested no password and does neither.
+        void settle(LogonOutcome outcome)
+        {
+            m_wrong = outcome == LogonOutcome::WrongPassword;
+            m_right = outcome == LogonOutcome::LoggedOn || outcome == LogonOutcome::NotAdministrator;
+        }
 
     private:
         LogonThrottle &m_throttle;

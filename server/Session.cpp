@@ -439,10 +439,7 @@ Response Session::userLogon(const QStringList &args)
     if (checks.testPassword)
         waitBeforePassword(turn);
     UserCheck check = UserCheck::run(m_engine, m_database, argument(args, 0), argument(args, 1), checks);
-    if (check.outcome == LogonOutcome::WrongPassword)
-        turn.wrong();
-    else if (check.outcome == LogonOutcome::LoggedOn)
-        turn.right();
+    turn.settle(check.outcome);
     if (check.outcome == LogonOutcome::LoggedOn) {
         if (const std::optional<QString> refusal = refusedLogon(m_database + QLatin1Char('/') + check.userId))
             return Response::failure(*refusal);
@@ -469,10 +466,7 @@ Response Session::checkUser(const QStringList &args)
     LogonThrottle::Turn turn(m_server.logonThrottle(), logonAttempt(m_database + QLatin1Char('/') + argument(args, 0).trimmed()));
     waitBeforePassword(turn);
     const UserCheck check = UserCheck::run(m_engine, m_database, argument(args, 0), argument(args, 1), checks);
-    if (check.outcome == LogonOutcome::WrongPassword)
-        turn.wrong();
-    else if (check.outcome == LogonOutcome::LoggedOn || check.outcome == LogonOutcome::NotAdministrator)
-        turn.right();
+    turn.settle(check.outcome);
     // An administrator's password proved before any logon lets the session work in the set (the
     // structure upgrade of the login window): that is a logon too.
     if (check.outcome == LogonOutcome::LoggedOn && !m_gatePassed) {
@@ -500,10 +494,7 @@ Response Session::changePassword(const QStringList &args)
     LogonThrottle::Turn turn(m_server.logonThrottle(), logonAttempt(m_database + QLatin1Char('/') + userId));
     waitBeforePassword(turn);
     const LogonOutcome outcome = UserCheck::changePassword(m_engine, userId, argument(args, 1), argument(args, 2));
-    if (outcome == LogonOutcome::WrongPassword)
-        turn.wrong();
-    else if (outcome == LogonOutcome::LoggedOn)
-        turn.right();
+    turn.settle(outcome);
     response.outputs = {int(outcome)};
     return response;
 }
@@ -520,10 +511,7 @@ Response Session::checkSystemPassword(const QStringList &args)
     if (testPassword)
         waitBeforePassword(turn);
     const LogonOutcome outcome = UserCheck::checkSystemPassword(m_engine, argument(args, 0), testPassword);
-    if (outcome == LogonOutcome::WrongPassword)
-        turn.wrong();
-    else if (outcome == LogonOutcome::LoggedOn)
-        turn.right();
+    turn.settle(outcome);
     Response response;
     response.outputs = {int(outcome)};
     return response;
@@ -557,15 +545,12 @@ Response Session::databaseLogin(const QStringList &args)
     LogonThrottle::Turn turn(m_server.logonThrottle(), logonAttempt(QStringLiteral("database login ") + argument(args, 0).trimmed()));
     waitBeforePassword(turn);
     const bool accepted = DatabaseLoginFile::verify(m_server.dataFolder(), argument(args, 0), argument(args, 1));
+    turn.settle(accepted ? LogonOutcome::LoggedOn : LogonOutcome::WrongPassword);
     if (accepted) {
-        turn.right();
         if (const std::optional<QString> refusal = refusedLogon(QStringLiteral("database login/") + argument(args, 0).trimmed()))
             return Response::failure(*refusal);
-    }
-    if (accepted)
         m_logon.databaseLoginProved();
-    else
-        turn.wrong();
+    }
     Response response;
     response.outputs = {accepted};
     return response;

@@ -46,15 +46,12 @@ LogonThrottle::Attempt attemptOf(const QString &text)
     return {text.section(QLatin1Char('|'), 0, 0), text.section(QLatin1Char('|'), 1)};
 }
 
-// An attempt tested at once (a free try) and ended with its password right or wrong.
-void tested(LogonThrottle &throttle, const QString &text, bool right)
+// An attempt tested at once (a free try) and ended with that outcome.
+void tested(LogonThrottle &throttle, const QString &text, LogonOutcome outcome)
 {
     LogonThrottle::Turn turn(throttle, attemptOf(text));
     QVERIFY(turn.await({}));
-    if (right)
-        turn.right();
-    else
-        turn.wrong();
+    turn.settle(outcome);
 }
 
 // A client that stays while it is looked at before `due`, and is gone at the next look after one
@@ -193,8 +190,7 @@ void TestLogonThrottle::triesUnderWay()
         QVERIFY(turns.back()->await(goneOnceWaiting));
     }
     for (int i = 0; i < endedRight + endedWrong; ++i) {
-        if (i >= endedRight)
-            turns[size_t(i)]->wrong();
+        turns[size_t(i)]->settle(i < endedRight ? LogonOutcome::LoggedOn : LogonOutcome::WrongPassword);
         turns[size_t(i)].reset();
     }
     LogonThrottle::Turn turn(throttle, attempt(next));
@@ -217,7 +213,7 @@ void TestLogonThrottle::waitedTriesOneAtATime()
     LogonThrottle::Turn second(throttle, LogonThrottle::Attempt{guess.address, QStringLiteral("shop/CASH")});
     const LogonThrottle::Clock::time_point due = LogonThrottle::Clock::now() + LogonThrottle::kFirstWait;
     QVERIFY2(!second.await(goneOnceLookedPast(due)), "tested while the attempt before it was still being tested");
-    first->wrong();
+    first->settle(LogonOutcome::WrongPassword);
     first.reset();
     QCOMPARE(throttle.waitFor(guess).delay, 2 * LogonThrottle::kFirstWait);
 }
@@ -243,18 +239,19 @@ void TestLogonThrottle::rightPasswordGivesNoTriesBack()
     QFETCH(QString, guess);
     LogonThrottle throttle;
     if (known)
-        tested(throttle, right, true);
+        tested(throttle, right, LogonOutcome::LoggedOn);
     for (int i = 0; i < LogonThrottle::kFree; ++i)
         throttle.failed({QStringLiteral("10.0.0.6"), QStringLiteral("shop/741")});
     {
         LogonThrottle::Turn turn(throttle, attemptOf(right));
         QVERIFY(turn.await({})); // at once from a known computer, else after its turn
-        turn.right();
+        turn.settle(LogonOutcome::LoggedOn);
     }
     QCOMPARE(throttle.waitFor(attemptOf(guess)).delay, LogonThrottle::kFirstWait);
 }
 
-// Passwords tried earlier as "address|user" ("+": right, "-": wrong), each a free try, and "~" a
+// Passwords tried earlier as "address|user" ("+": right, "-": wrong, "=": right in a credentials
+// check of no administrator, "!": refused before its password was tested), each a free try, and "~" a
 // restart of the server, which keeps its known addresses in its data folder; then, while
 // an attempt of the user from an address is being tested, guessers from 10.0.0.6 have used up the
 // user's free tries: whether the next attempt is tested at once or waits its turn behind them.
@@ -276,6 +273,8 @@ void TestLogonThrottle::knownAddressGoesAhead_data()
     QTest::newRow("a wrong password there since, the name in another case")
         << steps("+10.0.0.5|shop/741 -10.0.0.5|SHOP/741") << guess << till << false;
     QTest::newRow("the right one again") << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/741 +10.0.0.5|shop/741") << guess << till << true;
+    QTest::newRow("a credentials check of no administrator there") << steps("=10.0.0.5|shop/741") << guess << till << true;
+    QTest::newRow("a logon there refused before its password") << steps("+10.0.0.5|shop/741 !10.0.0.5|shop/741") << guess << till << true;
     QTest::newRow("another user's wrong password there") << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/CASH") << guess << till << true;
     QTest::newRow("the computer's own wrong passwords still count")
         << steps("+10.0.0.5|shop/741 -10.0.0.5|shop/A -10.0.0.5|shop/B -10.0.0.5|shop/C -10.0.0.5|shop/D -10.0.0.5|shop/E") << guess << till << false;
@@ -296,13 +295,17 @@ void TestLogonThrottle::knownAddressGoesAhead()
     QFETCH(QString, underWayFrom);
     QFETCH(QString, next);
     QFETCH(bool, startsAtOnce);
+    const QHash<QChar, LogonOutcome> outcomes{{QLatin1Char('+'), LogonOutcome::LoggedOn},
+                                              {QLatin1Char('-'), LogonOutcome::WrongPassword},
+                                              {QLatin1Char('='), LogonOutcome::NotAdministrator},
+                                              {QLatin1Char('!'), LogonOutcome::ClosedSet}};
     KeptThrottle kept;
     kept.start();
     for (const QString &step : before) {
         if (step == QLatin1String("~"))
             kept.restart();
         else
-            tested(*kept, step.mid(1), step.startsWith(QLatin1Char('+')));
+            tested(*kept, step.mid(1), outcomes.value(step.front()));
     }
     QCOMPARE(kept.log(), QString());
     LogonThrottle &throttle = *kept;
@@ -327,7 +330,7 @@ void TestLogonThrottle::knownAddressTakesTheNextTurn()
     LogonThrottle throttle;
     const QString user = QStringLiteral("shop/741");
     for (const char *till : {"10.0.0.5", "10.0.0.8"})
-        tested(throttle, QLatin1String(till) + QLatin1Char('|') + user, true);
+        tested(throttle, QLatin1String(till) + QLatin1Char('|') + user, LogonOutcome::LoggedOn);
     for (int i = 0; i < LogonThrottle::kFree + 4; ++i)
         throttle.failed({QStringLiteral("10.0.0.6"), user});
     LogonThrottle::Turn guesser(throttle, {QStringLiteral("10.0.0.7"), user});
@@ -335,7 +338,7 @@ void TestLogonThrottle::knownAddressTakesTheNextTurn()
     for (const char *till : {"10.0.0.5", "10.0.0.8"}) {
         LogonThrottle::Turn turn(throttle, {QLatin1String(till), user});
         QVERIFY(turn.await([] { return true; }));
-        turn.wrong();
+        turn.settle(LogonOutcome::WrongPassword);
     }
     QVERIFY2(!guesser.await(goneOnceLookedPast(due)), "tested after its own wait, as if the computers' guesses had taken no turn");
     // Wrong there, the computers are known no more.
@@ -434,7 +437,7 @@ void TestLogonThrottle::knownAddressesFile()
         std::optional<KnownAddresses> read = file.open(QIODevice::ReadOnly) ? KnownAddresses::fromText(file.readAll()) : std::nullopt;
         return read && read->find(user, QStringLiteral("10.0.0.5")) != nullptr;
     };
-    tested(*kept, till, true);
+    tested(*kept, till, LogonOutcome::LoggedOn);
     kept.restart();
     QVERIFY(fileKnowsTheTill());
     struct stat first;
@@ -442,13 +445,13 @@ void TestLogonThrottle::knownAddressesFile()
     QVERIFY(S_ISREG(first.st_mode));
     QCOMPARE(first.st_mode & 07777, mode_t(0600));
 
-    tested(*kept, till, true);
+    tested(*kept, till, LogonOutcome::LoggedOn);
     kept.restart();
     struct stat again;
     QCOMPARE(::lstat(QFile::encodeName(kept.file()).constData(), &again), 0);
     QVERIFY2(again.st_ino == first.st_ino, "written again for a logon that changed nothing known");
 
-    tested(*kept, till, false);
+    tested(*kept, till, LogonOutcome::WrongPassword);
     kept.restart();
     QVERIFY(!fileKnowsTheTill());
     QVERIFY(!kept->knowsAddress(QStringLiteral("10.0.0.5")));
@@ -505,7 +508,7 @@ void TestLogonThrottle::whatLiesAtTheFilesName()
     kept.start();
     QVERIFY(!kept->knowsAddress(QStringLiteral("10.0.0.5")));
     QVERIFY2(kept.log().contains(QStringLiteral(".qwn6100-known-addresses")), qPrintable(kept.log()));
-    tested(*kept, QStringLiteral("10.0.0.9|shop/742"), true);
+    tested(*kept, QStringLiteral("10.0.0.9|shop/742"), LogonOutcome::LoggedOn);
     QVERIFY(kept->knowsAddress(QStringLiteral("10.0.0.9")));
     kept.restart();
     if (kind == QLatin1String("folder")) {

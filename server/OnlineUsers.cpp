@@ -4,12 +4,17 @@ namespace qwn {
 
 namespace {
 
-bool sameUser(const QString &a, const QString &b)
+bool sameText(const QString &a, const QString &b)
 {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
+
+bool OnlineUsers::Record::isUser(const QString &ofSet, const QString &name) const
+{
+    return sameText(set, ofSet) && sameText(user, name);
+}
 
 OnlineUsers::OnlineUsers(Clock clock) : m_clock(std::move(clock))
 {
@@ -17,13 +22,13 @@ OnlineUsers::OnlineUsers(Clock clock) : m_clock(std::move(clock))
         m_clock = [] { return std::chrono::steady_clock::now(); };
 }
 
-void OnlineUsers::add(quint64 connection, const QString &user, const QString &computer, const QString &ip,
-                      const QString &logonTime)
+void OnlineUsers::add(quint64 connection, const QString &set, const QString &user, const QString &computer,
+                      const QString &ip, const QString &logonTime)
 {
     QMutexLocker lock(&m_mutex);
     const auto now = m_clock();
     for (Record &r : m_records) {
-        if (r.connection == connection && sameUser(r.user, user)) {
+        if (r.connection == connection && r.isUser(set, user)) {
             r.computer = computer;
             r.ip = ip;
             r.logonTime = logonTime;
@@ -31,13 +36,13 @@ void OnlineUsers::add(quint64 connection, const QString &user, const QString &co
             return;
         }
     }
-    m_records.append({connection, user.trimmed(), computer, ip, logonTime, now});
+    m_records.append({connection, set.trimmed(), user.trimmed(), computer, ip, logonTime, now});
 }
 
-void OnlineUsers::remove(quint64 connection, const QString &user)
+void OnlineUsers::remove(quint64 connection, const QString &set, const QString &user)
 {
     QMutexLocker lock(&m_mutex);
-    m_records.removeIf([&](const Record &r) { return r.connection == connection && sameUser(r.user, user); });
+    m_records.removeIf([&](const Record &r) { return r.connection == connection && r.isUser(set, user); });
 }
 
 void OnlineUsers::connectionClosed(quint64 connection)
@@ -46,12 +51,12 @@ void OnlineUsers::connectionClosed(quint64 connection)
     m_records.removeIf([&](const Record &r) { return r.connection == connection; });
 }
 
-bool OnlineUsers::inUseElsewhere(quint64 connection, const QString &user) const
+bool OnlineUsers::inUseElsewhere(quint64 connection, const QString &set, const QString &user) const
 {
     QMutexLocker lock(&m_mutex);
     const auto now = m_clock();
     for (const Record &r : m_records) {
-        if (r.connection != connection && sameUser(r.user, user) && now - r.renewed < kExpiry)
+        if (r.connection != connection && r.isUser(set, user) && now - r.renewed < kExpiry)
             return true;
     }
     return false;

@@ -556,19 +556,29 @@ Response Session::databaseLogin(const QStringList &args)
     return response;
 }
 
+// The set whose users the session's online records name: that of its user logon, whichever set it
+// has made current since, so that a "Use" lets no client take or free another set's user; on the
+// database login alone, the current set.
+QString Session::onlineUsersSet() const
+{
+    const QString proved = m_logon.userDatabase();
+    return proved.isEmpty() ? m_database.toLower() : proved;
+}
+
 Response Session::onlineUserMethod(const Request &request)
 {
     const QString &method = request.provider;
     const QStringList &args = request.args;
     OnlineUsers &users = m_server.onlineUsers();
+    const QString set = onlineUsersSet();
     Response response;
     if (named(method, "AllowLogon")) {
-        const bool inUse = users.inUseElsewhere(m_id, argument(args, 0));
+        const bool inUse = users.inUseElsewhere(m_id, set, argument(args, 0));
         response.outputs = {QVariant(!inUse), QVariant(inUse)};
     } else if (named(method, "AddUserLogin")) {
-        users.add(m_id, argument(args, 0), argument(args, 1), argument(args, 2), argument(args, 3));
+        users.add(m_id, set, argument(args, 0), argument(args, 1), argument(args, 2), argument(args, 3));
     } else if (named(method, "DelUserLogin")) {
-        users.remove(m_id, argument(args, 0));
+        users.remove(m_id, set, argument(args, 0));
     } else if (named(method, "BackupFiles")) {
         // The backup dialogs list these: names relative to the server's backup folder, the
         // current set's own backups where the session may back that set up (every file on the

@@ -81,6 +81,7 @@ private:
     Response callMethod(const Request &request);
     Response dispatch(const Request &request, const AnswerAhead &ahead);
     Response onlineUserMethod(const Request &request);
+    QString onlineUsersSet() const;
     Response userLogon(const QStringList &args);
     Response checkUser(const QStringList &args);
     Response databaseLogin(const QStringList &args);

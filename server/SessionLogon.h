@@ -25,6 +25,8 @@ public:
 
     bool loggedOn() const { return m_databaseLogin || !m_userDatabase.isEmpty(); }
     bool hasDatabaseLogin() const { return m_databaseLogin; }
+    // The set of the user logon, in lower case; empty before one.
+    const QString &userDatabase() const { return m_userDatabase; }
     // The users the session has proved in that set: its logged-on user, then the administrators
     // whose passwords it has given there.
     QStringList usersIn(const QString &database) const;

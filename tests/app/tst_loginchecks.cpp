@@ -1,5 +1,4 @@
 #include "tests/support/AccountSetFixture.h"
-#include "app/AccountSetCatalog.h"
 #include "app/ExitBackup.h"
 #include "common/BackupFolder.h"
 #include "common/IniFile.h"
@@ -23,7 +22,8 @@ private Q_SLOTS:
     void firstLogin_data();
     void firstLogin();
     void eleventhAttemptEndsTheLogin();
-    void userOnlineElsewhereIsRefused();
+    void userOnlineElsewhere_data();
+    void userOnlineElsewhere();
     void loginFillsTheStateAndRecordsIt();
     void relogin_data();
     void relogin();
@@ -162,23 +162,38 @@ void TestLoginChecks::eleventhAttemptEndsTheLogin()
     QCOMPARE(int(checks.firstLogin(testShop(), QStringLiteral("741"), QStringLiteral("741")).result), int(Result::LoggedIn));
 }
 
-void TestLoginChecks::userOnlineElsewhereIsRefused()
+// The administrator is on at another workstation, in this set or in another one whose first user
+// is 741 too: only this set's own 741 keeps it from logging in here, until that workstation goes.
+void TestLoginChecks::userOnlineElsewhere_data()
 {
+    QTest::addColumn<QString>("otherSet");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("in this set") << "TestShop" << true;
+    QTest::newRow("in another set") << "OtherShop" << false;
+}
+
+void TestLoginChecks::userOnlineElsewhere()
+{
+    QFETCH(QString, otherSet);
+    QFETCH(bool, refused);
     test::AccountSetFixture set;
+    set.addAccountSet(QStringLiteral("分店"), QStringLiteral("OtherShop"));
     const QString admin = set.login().FUserName;
-    auto other = set.connectAgain();
+    auto other = set.connectAgain(otherSet);
     other->addUserLogin(admin, QStringLiteral("PC2"), QStringLiteral("10.0.0.2"), QStringLiteral("2026-12-12 09:00:00,星期六"));
 
     test::ScriptedAnswerer answerer;
     LoginState state;
     LoginChecks checks(set.connection(), state);
     checks.beginDialog(QStringLiteral("操作员:未登入"), QString());
-    QCOMPARE(int(checks.firstLogin(testShop(), QStringLiteral("741"), QStringLiteral("741")).result), int(Result::Refused));
-    QCOMPARE(answerer.last().caption(), QStringLiteral("信息提示:稍候请重试"));
-    QVERIFY(answerer.last().text().startsWith(QStringLiteral("本用户正使用中...,请更换用户;")));
-    QCOMPARE(state.FLoggedIn, 0);
-    QCOMPARE(int(checks.relogin(QStringLiteral("741"), QStringLiteral("741")).result), int(Result::Refused));
-    QCOMPARE(answerer.last().caption(), QStringLiteral("信息提示:稍候请重试"));
+    const int result = int(refused ? Result::Refused : Result::LoggedIn);
+    QCOMPARE(int(checks.firstLogin(testShop(), QStringLiteral("741"), QStringLiteral("741")).result), result);
+    QCOMPARE(state.FLoggedIn, refused ? 0 : 1);
+    QCOMPARE(int(checks.relogin(QStringLiteral("741"), QStringLiteral("741")).result), result);
+    const QString inUse = QStringLiteral("本用户正使用中...,请更换用户;\n限每用户只能登录一次(不允许同时使用同一个用户)!");
+    QCOMPARE(answerer.texts(), refused ? QStringList(2, inUse) : QStringList());
+    if (refused)
+        QCOMPARE(answerer.last().caption(), QStringLiteral("信息提示:稍候请重试"));
 
     // Once the other workstation has gone the user may log in here.
     other->delUserLogin(admin, QStringLiteral("PC2"), QStringLiteral("10.0.0.2"), QStringLiteral("2026-12-12 09:00:00,星期六"));
@@ -328,28 +343,17 @@ void TestLoginChecks::exitBackupRestores()
 void TestLoginChecks::exitBackupsOfTwoSetsInTurn()
 {
     test::AccountSetFixture set;
-    {
-        SocketConnection creator;
-        creator.setLocal();
-        creator.open();
-        test::logOnDatabaseLogin(creator);
-        AccountSetCatalog(creator).create(
-            {QStringLiteral("分店"), QStringLiteral("OtherShop"), QString(), QStringLiteral("2026-12-12 09:00:00"), set.home().path()});
-    }
-    SocketConnection other;
-    other.setLocal();
-    other.open();
-    other.execute(QStringLiteral("UserQry"), QStringLiteral("Use OtherShop"));
-    QCOMPARE(other.userLogon(QStringLiteral("741"), QStringLiteral("741"), QString()).outcome, LogonOutcome::LoggedOn);
+    set.addAccountSet(QStringLiteral("分店"), QStringLiteral("OtherShop"));
+    const std::unique_ptr<SocketConnection> other = set.connectAgain(QStringLiteral("OtherShop"));
 
     for (int round = 1; round <= 2; ++round) {
-        for (SocketConnection *c : {&set.connection(), &other}) {
+        for (SocketConnection *c : {&set.connection(), other.get()}) {
             const ExitBackup::Result result = ExitBackup::backupAndLog(*c, QString(), QStringLiteral("系统管理员"));
             QVERIFY2(result.ok, qPrintable(QStringLiteral("round %1, %2: %3").arg(round).arg(result.file, result.error)));
         }
     }
     QCOMPARE(set.connection().backupFiles(), QStringList{QStringLiteral("AutoBackup_TestShop.bak")});
-    QCOMPARE(other.backupFiles(), QStringList{QStringLiteral("AutoBackup_OtherShop.bak")});
+    QCOMPARE(other->backupFiles(), QStringList{QStringLiteral("AutoBackup_OtherShop.bak")});
 }
 
 void TestLoginChecks::failedExitBackupIsReportedAndLogged()

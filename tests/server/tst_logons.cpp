@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <map>
+
 using namespace qwn;
 
 class TestLogons : public QObject
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void userLogonOutcomes_data();
     void userLogonOutcomes();
     void onlineRecordsNeedALogon();
+    void oneLogonPerUserOfASet_data();
+    void oneLogonPerUserOfASet();
     void credentialsCheckTestsThePasswordFirst();
     void onlyShopManYesIsAnAdministrator_data();
     void onlyShopManYesIsAnAdministrator();
@@ -360,9 +364,86 @@ void TestLogons::onlineRecordsNeedALogon()
     QVERIFY_THROWS_EXCEPTION(DataError, anonymous->allowLogon(QStringLiteral("系统管理员")));
     // Dropping its own records is always allowed: there are none to drop.
     anonymous->delUserLogin(QStringLiteral("系统管理员"), QStringLiteral("PC9"), QStringLiteral("10.0.0.9"), QStringLiteral("t"));
-    auto admin = logOn(QStringLiteral("Other"), QStringLiteral("741"), QStringLiteral("741"));
-    admin->addUserLogin(QStringLiteral("系统管理员"), QStringLiteral("PC1"), QStringLiteral("10.0.0.1"), QStringLiteral("t"));
-    QVERIFY(logOn(QStringLiteral("Other"), QStringLiteral("741"), QStringLiteral("741"))->allowLogon(QStringLiteral("系统管理员")));
+}
+
+// Both sets were made from the template, so each has its own 741, named 系统管理员. Steps, each by
+// a client of its own logged on as "set/user ID": "+" registers its user as the login windows do
+// (which the server must let log on: AllowLogon says the user is free), "-" drops the record as a
+// log-off does, ">set" makes another set its current one (a modified client's "Use"). Then a new
+// client logs on as `asker` and asks whether its user is in use elsewhere. An exit is left to the
+// records' own test: over TCP the server hears of it some time later, by when a record may have
+// expired as well.
+void TestLogons::oneLogonPerUserOfASet_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("asker");
+    QTest::addColumn<bool>("inUse");
+    const auto steps = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+    QTest::newRow("the same user of the same set") << steps("Other/741+") << "Other/741" << true;
+    QTest::newRow("the same user ID of another set") << steps("Other/741+") << "Shop/741" << false;
+    QTest::newRow("both sets' 741 at once") << steps("Other/741+ Shop/741+") << "Shop/741" << true;
+    QTest::newRow("another user of the same set") << steps("Shop/CASH+") << "Shop/741" << false;
+    QTest::newRow("a log-off frees the user") << steps("Other/741+ Other/741-") << "Other/741" << false;
+    QTest::newRow("a log-off frees that set's user alone") << steps("Other/741+ Shop/741+ Other/741-") << "Shop/741" << true;
+    QTest::newRow("a client of another set standing here takes no user")
+        << steps("Shop/741>Other Shop/741+") << "Other/741" << false;
+    QTest::newRow("a client standing in another set keeps its own set's user")
+        << steps("Shop/741>Other Shop/741+") << "Shop/741" << true;
+}
+
+void TestLogons::oneLogonPerUserOfASet()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, asker);
+    QFETCH(bool, inUse);
+    struct Client
+    {
+        std::unique_ptr<SocketConnection> connection;
+        QString user; // its UserName
+    };
+    const auto logOnAs = [this](const QString &who) {
+        const QString userId = who.section(QLatin1Char('/'), 1);
+        auto c = connect();
+        run(*c, QStringLiteral("Use ") + who.section(QLatin1Char('/'), 0, 0));
+        const SocketConnection::UserLogonAnswer answer = c->userLogon(userId, passwordOf(userId), QString());
+        return Client{std::move(c), answer.user.rowCount() ? answer.user.value(0, QStringLiteral("UserName")).toString().trimmed() : QString()};
+    };
+    const auto record = [](Client &c, bool add) {
+        const QString host = QStringLiteral("PC"), ip = QStringLiteral("10.0.0.1"), at = QStringLiteral("2026-12-12 09:00:00,星期六");
+        if (add)
+            c.connection->addUserLogin(c.user, host, ip, at);
+        else
+            c.connection->delUserLogin(c.user, host, ip, at);
+    };
+    std::map<QString, Client> clients;
+    for (const QString &step : steps) {
+        qsizetype end = 0;
+        while (end < step.size() && !QStringLiteral("+->").contains(step.at(end)))
+            ++end;
+        QVERIFY2(end < step.size(), qPrintable(step));
+        const QString who = step.left(end);
+        if (!clients.count(who))
+            clients.emplace(who, logOnAs(who));
+        Client &c = clients.at(who);
+        QVERIFY2(!c.user.isEmpty(), qPrintable(who));
+        switch (step.at(end).toLatin1()) {
+        case '+':
+            QVERIFY2(!c.connection->allowLogon(c.user), qPrintable(step));
+            record(c, true);
+            break;
+        case '-':
+            record(c, false);
+            break;
+        default:
+            run(*c.connection, QStringLiteral("Use ") + step.mid(end + 1));
+        }
+    }
+    Client asking = logOnAs(asker);
+    QCOMPARE(asking.connection->allowLogon(asking.user), inUse);
+    // The next case starts with nobody on: what this one registered is dropped now, not when the
+    // server hears of its clients' end.
+    for (auto &[who, c] : clients)
+        record(c, false);
 }
 
 void TestLogons::credentialsCheckTestsThePasswordFirst()

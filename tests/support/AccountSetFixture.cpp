@@ -39,18 +39,9 @@ AccountSetFixture::AccountSetFixture(const QString &databaseName)
     const QString templateCopy = m_home->path() + QStringLiteral("sqldata/quorvaneDrugDB");
     if (!QFile::copy(QStringLiteral(QWN6100_TEMPLATE_FILE), templateCopy))
         qFatal("the template account set is missing: %s", QWN6100_TEMPLATE_FILE);
-    {
-        // The set is made on the database login, as the management page makes it; the tests then
-        // work on the administrator's user logon only.
-        SocketConnection creator;
-        creator.setLocal();
-        creator.open();
-        logOnDatabaseLogin(creator);
-        AccountSetCatalog catalog(creator);
-        catalog.ensureCatalogTable();
-        catalog.create({QStringLiteral("测试帐套"), databaseName, QString(), QStringLiteral("2026-12-12 09:00:00"), m_home->path()});
-    }
-
+    // The set is made on the database login, as the management page makes it; the tests then work
+    // on the administrator's user logon only.
+    addAccountSet(QStringLiteral("测试帐套"), databaseName);
     ResultSet admin;
     m_connection = logOnAsAdministrator(databaseName, &admin);
     m_login.FUserID = admin.value(0, QStringLiteral("UserID")).toString().trimmed();
@@ -68,9 +59,20 @@ AccountSetFixture::~AccountSetFixture()
     m_home.reset();
 }
 
-std::unique_ptr<SocketConnection> AccountSetFixture::connectAgain() const
+void AccountSetFixture::addAccountSet(const QString &accountName, const QString &databaseName)
 {
-    return logOnAsAdministrator(m_login.gDatabaseName);
+    SocketConnection creator;
+    creator.setLocal();
+    creator.open();
+    logOnDatabaseLogin(creator);
+    AccountSetCatalog catalog(creator);
+    catalog.ensureCatalogTable();
+    catalog.create({accountName, databaseName, QString(), QStringLiteral("2026-12-12 09:00:00"), m_home->path()});
+}
+
+std::unique_ptr<SocketConnection> AccountSetFixture::connectAgain(const QString &databaseName) const
+{
+    return logOnAsAdministrator(databaseName.isEmpty() ? m_login.gDatabaseName : databaseName);
 }
 
 void AccountSetFixture::grantPrintAndExport(const QString &module, bool print, bool exports)

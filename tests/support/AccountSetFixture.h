@@ -23,9 +23,12 @@ public:
     LoginState &login() { return m_login; }
     QString databaseName() const { return m_login.gDatabaseName; }
 
-    // A second client on the same server, standing in the same account set, logged on as the
-    // administrator.
-    std::unique_ptr<SocketConnection> connectAgain() const;
+    // Another account set on the same server, made from the template as the first on the database
+    // login: its administrator is 741 too.
+    void addAccountSet(const QString &accountName, const QString &databaseName);
+    // A second client on the same server, standing in the same account set (or the one named),
+    // logged on as its administrator.
+    std::unique_ptr<SocketConnection> connectAgain(const QString &databaseName = QString()) const;
 
     // Writes the logged-on user's rights row of a module with every right but print and export
     // as given; addPrintAndExportRows() adds the four cases of a test table over "print" and "exports".

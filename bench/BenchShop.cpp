@@ -80,6 +80,48 @@ void fillAnalyzedShop(SocketConnection &c, const QString &databaseName, const QS
     c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + databaseName + QStringLiteral(" to disk='") + backup + QLatin1Char('\''));
 }
 
+const char *shapeName(StockShape shape)
+{
+    switch (shape) {
+    case StockShape::EveryBatch: return "every batch in stock";
+    case StockShape::InStock10000: return "10,000 in stock";
+    case StockShape::InStock1000: return "1,000 in stock";
+    case StockShape::OneIn20InTheWarehouse: return "1 in 20 in the warehouse";
+    }
+    return "";
+}
+
+QStringList shapeStatements(StockShape shape, int batches)
+{
+    // 7919 is a prime that divides no count of batches a benchmark fills, so the keys' multiples
+    // by it, modulo the count, are the keys again in another order.
+    const auto firstOf = [batches](int kept) { return QStringLiteral(" where (Stock_ID*7919)%%1>=%2").arg(batches).arg(kept); };
+    QStringList statements{QStringLiteral("update Stock set InStockTotal=1000,CabinetName='A',Cabinet_ID=(select Cabinet_ID from Cabinet where Name='A')"),
+                           QStringLiteral("delete from Cabinet where Name='B'"), QStringLiteral("insert into Cabinet (Name) values ('B')")};
+    switch (shape) {
+    case StockShape::EveryBatch:
+        break;
+    case StockShape::InStock10000:
+        statements << QStringLiteral("update Stock set InStockTotal=0") + firstOf(10000);
+        break;
+    case StockShape::InStock1000:
+        statements << QStringLiteral("update Stock set InStockTotal=0") + firstOf(1000);
+        break;
+    case StockShape::OneIn20InTheWarehouse:
+        statements << QStringLiteral("update Stock set CabinetName='B',Cabinet_ID=(select Cabinet_ID from Cabinet where Name='B')")
+                          + firstOf(batches / 20);
+        break;
+    }
+    return statements;
+}
+
+void reshapeShop(SocketConnection &c, StockShape shape, int batches)
+{
+    for (const QString &statement : shapeStatements(shape, batches))
+        c.execute(QStringLiteral("CommandQry"), statement);
+    c.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
+}
+
 void fillCustomers(SocketConnection &c, int count)
 {
     QStringList rows;

@@ -35,6 +35,20 @@ void fillShop(SocketConnection &c, int drugs = kDrugs, int batches = kBatches);
 // folder, the file that the copies for the server program and raw SQLite are taken from.
 void fillAnalyzedShop(SocketConnection &c, const QString &databaseName, const QString &backup, int drugs, int batches);
 
+// The shapes of stock the till's look-ups are measured in on the large shop: every batch in stock;
+// 10,000 or 1,000 batches in stock, the others sold out and kept at 0 as a shop keeps them; or
+// every batch in stock and one in 20 in the till's warehouse "A", the others in a warehouse "B".
+enum class StockShape { EveryBatch, InStock10000, InStock1000, OneIn20InTheWarehouse };
+inline constexpr StockShape kStockShapes[] = {StockShape::EveryBatch, StockShape::InStock10000, StockShape::InStock1000,
+                                              StockShape::OneIn20InTheWarehouse};
+const char *shapeName(StockShape shape);
+// The statements that bring the shop fillShop filled with `batches` batches to a shape, from any
+// other. The batches kept in stock or in "A" are chosen by a permutation of their keys, so that
+// every letter and every part of the name order has its share.
+QStringList shapeStatements(StockShape shape, int batches);
+// Brings the set a connection stands in to a shape and analyzes it, as a shop analyzes itself.
+void reshapeShop(SocketConnection &c, StockShape shape, int batches);
+
 // Adds `count` customers "客户1".."客户N" (insurance numbers "K1".."KN", full price, nothing owed).
 void fillCustomers(SocketConnection &c, int count);
 

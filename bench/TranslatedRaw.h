@@ -38,6 +38,14 @@ struct TranslatedRaw
         for (const QString &sql : translator->translate(tsql, false).sql)
             sqlite.run(sql);
     }
+    // Brings the copy to a shape of stock (see reshapeShop) and analyzes it as the server does.
+    void reshape(StockShape shape, int batches)
+    {
+        for (const QString &statement : shapeStatements(shape, batches))
+            exec(statement);
+        sqlite.run(QStringLiteral("PRAGMA analysis_limit=0"));
+        sqlite.run(QStringLiteral("ANALYZE"));
+    }
     Cost cost(int runs, const QString &tsql)
     {
         const QString sql = translated(tsql);

@@ -4,16 +4,19 @@
 // - scan to line: what a scan sends before the line shows (the bar-code look-up, the server time,
 //   the bill's sums of the batch, the line insert and the bill re-read);
 // - a pinyin key release of one and of three letters, also with LikeSearchString "%";
-// - the first screen of one letter, which the till shows while the rest of its list is read, in
-//   a session that has sent it before and in a new one (the first key after a logon: its
-//   statements translated and prepared anew, no page of the set in the connection's cache), with
-//   raw SQLite on a connection opened for it;
 // - the name look-up of a Chinese prefix;
 // - the four drug-number modes;
 // - the checkout posting of a 20-line bill;
 // - the return till's look-ups (bar code, pinyin of one and three letters, drug number, name),
 //   which offer batches of any stock valid after the day the till opened, and the posting of a
-//   20-line return.
+//   20-line return;
+// - then in each shape of stock (every batch in stock, 10,000 or 1,000 in stock, one batch in 20
+//   in the till's warehouse): the first screen of one letter, what the till shows of the list
+//   while the whole of it is read, in a session that has sent it before and in a new one (the
+//   first key after a logon: its statements translated and prepared anew, no page of the set in
+//   the connection's cache), beside the best of raw SQLite's own plans for the same rows (see
+//   FirstScreenPlans.h; in the new session each on a connection opened for it); and the whole
+//   list of one letter.
 // The look-ups run on raw SQLite as the engine translates the till's statements (with the
 // engine's functions); the scan's other statements and the postings as a SQLite developer would
 // write them. Each figure is the wall clock and the processor time (the calling thread's, and
@@ -22,6 +25,7 @@
 //   till_bench [runs]
 
 #include "bench/BenchShop.h"
+#include "bench/FirstScreenPlans.h"
 #include "bench/TranslatedRaw.h"
 #include "common/ServerTime.h"
 #include "data/SocketConnection.h"
@@ -66,13 +70,41 @@ void report(const char *what, const Cost (&times)[2], Cost raw, const char *goal
     bench::printCosts(what, {{"in-process", times[0]}, {"TCP", times[1]}}, raw, goal);
 }
 
-// A list the till shows from the key: within 100 ms on both sides, and within three times raw
-// SQLite's time.
+// A list the till shows from the key: within 100 ms on both sides, and within three times the
+// best of raw SQLite's plans.
 const char *shownGoal(const Cost (&times)[2], Cost raw)
 {
     const bool met = std::all_of(std::begin(times), std::end(times),
                                  [&](const Cost &c) { return c.wallMs <= 100 && c.wallMs <= 3 * raw.wallMs; });
     return met ? "100 ms and x3, met" : "100 ms and x3, MISSED";
+}
+
+QString letter(int run)
+{
+    return QString(QChar(u'a' + run % 26));
+}
+
+// The best of raw SQLite's plans for the first screens of the runs' letters on the till's
+// warehouse: the lowest of the plans' medians, each plan's run given by `run` (the plan's
+// statement and the run's number); `plans` gets each plan's median.
+Cost bestPlan(const std::function<Cost(const QString &, int)> &run, QByteArray *plans)
+{
+    const qsizetype count = bench::firstScreenPlans(u'a', {1}, QString(), RetailTill::kFirstScreenRows).size();
+    Cost best;
+    *plans = QByteArray("  raw SQLite's plans:");
+    for (qsizetype p = 0; p < count; ++p) {
+        const char *name = nullptr;
+        const Cost cost = bench::medianOf(g_runs, [&](int r) {
+            const bench::RawPlan plan = bench::firstScreenPlans(letter(r).at(0), {1}, QString(), RetailTill::kFirstScreenRows).at(p);
+            name = plan.name;
+            return run(plan.sql, r);
+        });
+        *plans += QByteArray("  ") + name + QByteArray(" ") + QByteArray::number(cost.wallMs, 'f', 2) + QByteArray(" ms (cpu ")
+                  + QByteArray::number(cost.cpuMs, 'f', 2) + QByteArray(")");
+        if (p == 0 || cost.wallMs < best.wallMs)
+            best = cost;
+    }
+    return best;
 }
 
 QString barCode(int run)
@@ -219,38 +251,7 @@ int main(int argc, char *argv[])
         report(p.name, times, rawQuery(RetailTill::lookUpStatement(StockLookUp::PinYin, p.text, {1}, p.prefix).text()));
     }
 
-    // The first screen of one letter, warm and in a new session, on the till's warehouse.
     const QList<int> warehouse{1};
-    const auto firstScreen = [&](const QString &letter) {
-        return RetailTill::firstScreenStatement(StockLookUp::PinYin, letter, warehouse).text();
-    };
-    for (int s = 0; s < 2; ++s)
-        times[s] = measure([&](int) { sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, QStringLiteral("a"), warehouse); }, s == 1);
-    Cost rawCost = rawQuery(firstScreen(QStringLiteral("a")));
-    report("first screen, 1 letter", times, rawCost, shownGoal(times, rawCost));
-    const auto letter = [](int run) { return QString(QChar(u'a' + run % 26)); };
-    const auto newSession = [&](int s) {
-        if (s == 0)
-            return set.connectAgain();
-        auto c = std::make_unique<SocketConnection>();
-        server.connect(*c);
-        c->execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
-        test::logOnDatabaseLogin(*c);
-        return c;
-    };
-    for (int s = 0; s < 2; ++s) {
-        times[s] = bench::medianOf(g_runs, [&](int run) {
-            const std::unique_ptr<SocketConnection> session = newSession(s);
-            RetailTill till(*session, QStringLiteral("741"));
-            return bench::timedCost([&] { till.lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse); }, s == 1 ? g_serverPid : 0);
-        });
-    }
-    rawCost = bench::medianOf(g_runs, [&](int run) {
-        bench::TranslatedRaw fresh(rawFolder.filePath(QStringLiteral("raw.db")));
-        const QString sql = fresh.translated(firstScreen(letter(run)));
-        return bench::timedCost([&] { fresh.sqlite.run(sql); });
-    });
-    report("first screen, 1 letter, new session", times, rawCost, shownGoal(times, rawCost));
     const QString chinese = QStringLiteral("药品123");
     for (int s = 0; s < 2; ++s)
         times[s] = measure([&](int) { sides[s].till->lookUp(StockLookUp::DrugName, chinese, warehouse); }, s == 1);
@@ -341,5 +342,57 @@ int main(int argc, char *argv[])
                raw.run(QStringLiteral("commit"));
                return bench::timedCost([&] { rawReturnCheckout(raw, bill); });
            }));
+
+    // The first screen of one letter in each shape of stock, on the till's warehouse: warm and in a
+    // new session, each run another letter, beside the best of raw SQLite's plans for its rows;
+    // then the whole list of one letter beside the engine's translation of it on raw SQLite.
+    const QString rawFile = rawFolder.filePath(QStringLiteral("raw.db"));
+    const auto newSession = [&](int s) {
+        if (s == 0)
+            return set.connectAgain();
+        auto c = std::make_unique<SocketConnection>();
+        server.connect(*c);
+        c->execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
+        test::logOnDatabaseLogin(*c);
+        return c;
+    };
+    for (const bench::StockShape shape : bench::kStockShapes) {
+        bench::reshapeShop(local, shape, kBatches);
+        bench::reshapeShop(tcp, shape, kBatches);
+        translated.reshape(shape, kBatches);
+        const auto named = [shape](const char *what) -> QByteArray { return QByteArray(what) + ", " + bench::shapeName(shape); };
+        // A first round of each side untimed: both start with the statements prepared and the pages read.
+        for (int s = 0; s < 2; ++s)
+            sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(g_runs), warehouse);
+        for (const bench::RawPlan &plan : bench::firstScreenPlans(letter(g_runs).at(0), warehouse, QString(), RetailTill::kFirstScreenRows))
+            raw.run(plan.sql);
+        for (int s = 0; s < 2; ++s)
+            times[s] = measure([&](int run) { sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse); }, s == 1);
+        QByteArray plans;
+        Cost best = bestPlan([&](const QString &sql, int) { return bench::timedCost([&] { raw.run(sql); }); }, &plans);
+        report(named("first screen, 1 letter").constData(), times, best, shownGoal(times, best));
+        std::printf("%-40s%s\n", "", plans.constData());
+        for (int s = 0; s < 2; ++s) {
+            times[s] = bench::medianOf(g_runs, [&](int run) {
+                const std::unique_ptr<SocketConnection> session = newSession(s);
+                RetailTill till(*session, QStringLiteral("741"));
+                return bench::timedCost([&] { till.lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse); },
+                                        s == 1 ? g_serverPid : 0);
+            });
+        }
+        best = bestPlan(
+            [&](const QString &sql, int) {
+                bench::TranslatedRaw fresh(rawFile);
+                return bench::timedCost([&] { fresh.sqlite.run(sql); });
+            },
+            &plans);
+        report(named("first screen, 1 letter, new session").constData(), times, best, shownGoal(times, best));
+        std::printf("%-40s%s\n", "", plans.constData());
+        for (int s = 0; s < 2; ++s)
+            times[s] = measure([&](int run) { sides[s].till->lookUp(StockLookUp::PinYin, letter(run), warehouse); }, s == 1);
+        report(named("whole list, 1 letter").constData(), times, measure([&](int run) {
+                   raw.run(translated.translated(RetailTill::lookUpStatement(StockLookUp::PinYin, letter(run), warehouse).text()));
+               }));
+    }
     return 0;
 }

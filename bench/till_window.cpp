@@ -1,19 +1,22 @@
 // The till window's pinyin box on a large shop (300,000 drugs and 300,000 batches) with the server
 // inside the client, as a shop runs by default: from the key of one letter to the stock list
 // painted with its rows (its first screen: the grid's paint, and the window's paint it was part of
-// ended, when the screen shows it) and to the whole list painted, offscreen.
+// ended, when the screen shows it) and to the whole list painted, offscreen; in each shape of stock
+// (every batch in stock, 10,000 or 1,000 in stock, one batch in 20 in the till's warehouse).
 // - warm: in a till that has looked letters up before, the cashier gives the last look-up up (Esc),
 //   goes to the pinyin box (F4) and types a letter;
 // - the first letter after the till opens: a new logon (its statements not yet prepared, no page
 //   of the set in its connection's cache), the till opened on it and settled, F4 and a letter.
-// Beside them raw SQLite runs the engine's translation of the till's two statements for the same
-// letter (the first screen and the whole list) with their literals, in the same run: on a
-// connection that has run them before, and on one opened for the run. Medians and the longest of
-// the runs, each run another letter; the goal is the list shown within 100 ms of the key.
+// Beside them raw SQLite gives the same letter's first screen by the best of its own plans (the
+// median of the fastest; see FirstScreenPlans.h) and runs the engine's translation of the till's
+// whole list, in the same run: on a connection that has run them before, and on one opened for the
+// run. Medians and the longest of the runs, each run another letter; the goal is the list shown
+// within 100 ms of the key.
 //
 //   till_window [runs]
 
 #include "bench/BenchShop.h"
+#include "bench/FirstScreenPlans.h"
 #include "bench/PaintWatch.h"
 #include "bench/ShopContext.h"
 #include "bench/TranslatedRaw.h"
@@ -57,7 +60,9 @@ QChar letter(int run)
 
 struct Figures
 {
-    std::vector<double> listPainted, shown, whole, rawFirst, rawWhole, cpu;
+    std::vector<double> listPainted, shown, whole, rawWhole, cpu;
+    std::vector<std::vector<double>> rawPlans; // each of SQLite's plans for the first screen
+    std::vector<const char *> planNames;
 
     static double median(std::vector<double> v)
     {
@@ -66,15 +71,32 @@ struct Figures
     }
     static double longest(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
+    // The plan whose median is the lowest.
+    size_t bestPlan() const
+    {
+        size_t best = 0;
+        for (size_t p = 1; p < rawPlans.size(); ++p) {
+            if (median(rawPlans[p]) < median(rawPlans[best]))
+                best = p;
+        }
+        return best;
+    }
+
     void print(const char *what) const
     {
         const bool met = longest(shown) <= 100;
-        std::printf("%-36s list painted %6.1f ms, window %6.1f ms (longest %6.1f)  whole list %7.1f ms (longest %7.1f)"
-                    "  processor %7.1f ms  | raw SQLite first screen %6.1f ms (longest %6.1f), whole list %7.1f ms (longest %7.1f)"
+        const size_t best = bestPlan();
+        const double rawFirst = rawPlans.empty() ? 0 : median(rawPlans[best]);
+        std::printf("%-54s list painted %6.1f ms, window %6.1f ms (longest %6.1f)  whole list %7.1f ms (longest %7.1f)"
+                    "  processor %7.1f ms  | raw SQLite first screen %6.1f ms (%s; longest %6.1f), whole list %7.1f ms (longest %7.1f)"
                     "  | shown x%.1f raw's first screen  | 100 ms, %s\n",
-                    what, median(listPainted), median(shown), longest(shown), median(whole), longest(whole), median(cpu), median(rawFirst),
-                    longest(rawFirst), median(rawWhole), longest(rawWhole),
-                    median(rawFirst) > 0 ? median(shown) / median(rawFirst) : 0.0, met ? "met" : "MISSED");
+                    what, median(listPainted), median(shown), longest(shown), median(whole), longest(whole), median(cpu), rawFirst,
+                    rawPlans.empty() ? "" : planNames[best], rawPlans.empty() ? 0.0 : longest(rawPlans[best]), median(rawWhole),
+                    longest(rawWhole), rawFirst > 0 ? median(shown) / rawFirst : 0.0, met ? "met" : "MISSED");
+        std::printf("%-54s raw SQLite's plans for the first screen:", "");
+        for (size_t p = 0; p < rawPlans.size(); ++p)
+            std::printf("  %s %.1f ms", planNames[p], median(rawPlans[p]));
+        std::printf("\n");
         std::fflush(stdout);
     }
 };
@@ -143,70 +165,82 @@ int main(int argc, char *argv[])
     WindowContext &context = shell.context;
     const WorkstationSettings &settings = shell.settings;
 
-    // The till's two statements for a letter, as the engine gives them to SQLite.
-    const auto statements = [&](bench::TranslatedRaw &on, TfrmRetail2 &till, QChar typed) {
+    // Raw SQLite on a letter: each of its plans for the first screen (on a connection of its own
+    // when fresh, so that none reads pages another plan left), then the engine's translation of
+    // the till's whole list. Returns the whole list's rows.
+    const auto rawRun = [&](bench::TranslatedRaw *warmRaw, TfrmRetail2 &till, QChar typed, Figures &figures) {
         const QList<int> cabinets = till.bill().cabinetFilter();
-        return std::pair{on.translated(RetailTill::firstScreenStatement(StockLookUp::PinYin, typed, cabinets, settings.gLikePrefix).text()),
-                         on.translated(RetailTill::lookUpStatement(StockLookUp::PinYin, typed, cabinets, settings.gLikePrefix).text())};
-    };
-    const auto rawRun = [](bench::TranslatedRaw &on, const std::pair<QString, QString> &sql, Figures &figures) {
-        figures.rawFirst.push_back(timedMs([&] { on.sqlite.run(sql.first); }));
+        const QList<bench::RawPlan> plans = bench::firstScreenPlans(typed, cabinets, settings.gLikePrefix, RetailTill::kFirstScreenRows);
+        figures.rawPlans.resize(size_t(plans.size()));
+        figures.planNames.clear();
+        for (qsizetype p = 0; p < plans.size(); ++p) {
+            std::unique_ptr<bench::TranslatedRaw> fresh = warmRaw ? nullptr : std::make_unique<bench::TranslatedRaw>(rawFile);
+            bench::TranslatedRaw &on = warmRaw ? *warmRaw : *fresh;
+            figures.planNames.push_back(plans[p].name);
+            figures.rawPlans[size_t(p)].push_back(timedMs([&] { on.sqlite.run(plans[p].sql); }));
+        }
+        std::unique_ptr<bench::TranslatedRaw> fresh = warmRaw ? nullptr : std::make_unique<bench::TranslatedRaw>(rawFile);
+        bench::TranslatedRaw &on = warmRaw ? *warmRaw : *fresh;
+        const QString whole = on.translated(RetailTill::lookUpStatement(StockLookUp::PinYin, typed, cabinets, settings.gLikePrefix).text());
         int rows = 0;
-        figures.rawWhole.push_back(timedMs([&] { rows = on.sqlite.run(sql.second); }));
+        figures.rawWhole.push_back(timedMs([&] { rows = on.sqlite.run(whole); }));
         return rows;
     };
     std::printf("in-process, %d runs\n", g_runs);
 
-    Figures warm;
-    {
-        context.connection = &local;
-        TfrmRetail2 till(context);
-        bench::showWindow(&till);
-        settle(till);
-        PaintWatch watch(child<DataGrid>(&till, "DBGridStock"));
-        // A first run of each side untimed: both start with the statements prepared and the pages read.
-        Figures untimed;
-        for (int run = -1; run < g_runs; ++run) {
-            const QChar typed = letter(run);
-            Figures &into = run < 0 ? untimed : warm;
-            const int rows = rawRun(raw, statements(raw, till, typed), into);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            QApplication::processEvents();
-            QLineEdit *pinyin = toPinyinBox(till);
-            const PaintWatch::Times t = watch.measure([&] { QTest::keyClick(pinyin, typed.toLatin1()); }, rows);
-            if (run < 0)
-                continue;
-            warm.listPainted.push_back(t.firstMs);
-            warm.shown.push_back(t.windowMs);
-            warm.whole.push_back(t.wholeMs);
-            warm.cpu.push_back(t.clientCpuMs);
-        }
-    }
-    warm.print("one letter, warm");
-
-    Figures opened;
-    for (int run = 0; run < g_runs; ++run) {
-        const QChar typed = letter(run);
-        const std::unique_ptr<SocketConnection> session = set.connectAgain();
-        context.connection = session.get();
-        auto till = std::make_unique<TfrmRetail2>(context);
-        bench::showWindow(till.get());
-        settle(*till);
+    for (const bench::StockShape shape : bench::kStockShapes) {
+        bench::reshapeShop(local, shape, kBatches);
+        raw.reshape(shape, kBatches);
+        Figures warm;
         {
-            bench::TranslatedRaw fresh(rawFile);
-            const int rows = rawRun(fresh, statements(fresh, *till, typed), opened);
-            PaintWatch watch(child<DataGrid>(till.get(), "DBGridStock"));
-            QLineEdit *pinyin = toPinyinBox(*till);
-            const PaintWatch::Times t = watch.measure([&] { QTest::keyClick(pinyin, typed.toLatin1()); }, rows);
-            opened.listPainted.push_back(t.firstMs);
-            opened.shown.push_back(t.windowMs);
-            opened.whole.push_back(t.wholeMs);
-            opened.cpu.push_back(t.clientCpuMs);
+            context.connection = &local;
+            TfrmRetail2 till(context);
+            bench::showWindow(&till);
+            settle(till);
+            PaintWatch watch(child<DataGrid>(&till, "DBGridStock"));
+            // A first run of each side untimed: both start with the statements prepared and the pages read.
+            Figures untimed;
+            for (int run = -1; run < g_runs; ++run) {
+                const QChar typed = letter(run);
+                Figures &into = run < 0 ? untimed : warm;
+                const int rows = rawRun(&raw, till, typed, into);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QApplication::processEvents();
+                QLineEdit *pinyin = toPinyinBox(till);
+                const PaintWatch::Times t = watch.measure([&] { QTest::keyClick(pinyin, typed.toLatin1()); }, rows);
+                if (run < 0)
+                    continue;
+                warm.listPainted.push_back(t.firstMs);
+                warm.shown.push_back(t.windowMs);
+                warm.whole.push_back(t.wholeMs);
+                warm.cpu.push_back(t.clientCpuMs);
+            }
         }
-        till->close();
-        till.reset();
-        QApplication::processEvents();
+        warm.print(qPrintable(QStringLiteral("%1: one letter, warm").arg(QLatin1String(bench::shapeName(shape)))));
+
+        Figures opened;
+        for (int run = 0; run < g_runs; ++run) {
+            const QChar typed = letter(run);
+            const std::unique_ptr<SocketConnection> session = set.connectAgain();
+            context.connection = session.get();
+            auto till = std::make_unique<TfrmRetail2>(context);
+            bench::showWindow(till.get());
+            settle(*till);
+            {
+                const int rows = rawRun(nullptr, *till, typed, opened);
+                PaintWatch watch(child<DataGrid>(till.get(), "DBGridStock"));
+                QLineEdit *pinyin = toPinyinBox(*till);
+                const PaintWatch::Times t = watch.measure([&] { QTest::keyClick(pinyin, typed.toLatin1()); }, rows);
+                opened.listPainted.push_back(t.firstMs);
+                opened.shown.push_back(t.windowMs);
+                opened.whole.push_back(t.wholeMs);
+                opened.cpu.push_back(t.clientCpuMs);
+            }
+            till->close();
+            till.reset();
+            QApplication::processEvents();
+        }
+        opened.print(qPrintable(QStringLiteral("%1: first letter after the till opens").arg(QLatin1String(bench::shapeName(shape)))));
     }
-    opened.print("first letter after the till opens");
     return 0;
 }

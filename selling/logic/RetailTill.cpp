@@ -43,15 +43,19 @@ Sql pinyinPattern(const QString &typed, const QString &likePrefix)
 // shop the smaller share, or a set without statistics, turned it to reading every batch and
 // sorting them all; a value's comparison weighs little, and the drugs are walked in name order in
 // every warehouse.
-Sql firstScreenCabinets(const QList<int> &cabinetFilter)
+Sql firstScreenCabinets(const QList<int> &cabinetFilter, const Sql &column = Sql("Cabinet_ID"))
 {
     if (cabinetFilter.isEmpty())
         return {};
     QList<Sql> keys;
     for (const int key : cabinetFilter)
-        keys << Sql("Cabinet_ID+0=") + Sql::key(key);
+        keys << column + "+0=" + Sql::key(key);
     return Sql(" and (") + Sql::join(keys, " or ") + ")";
 }
+
+// The first screen's rows in the list's order; rows that sort alike in the order the whole list
+// most often gives them.
+const Sql kFirstScreenOrder(" Order by DrugName,ValidTime,PY_Code,Drug_ID,Stock_ID");
 
 // A small tolerance for quantities compared against stock: fractions typed as decimals.
 constexpr double kAmountTolerance = 0.000000001;
@@ -201,22 +205,43 @@ Sql RetailTill::firstScreenStatement(StockLookUp kind, const QString &typed, con
     const QString t = typed.trimmed();
     if (kind != StockLookUp::PinYin || t.size() != 1)
         return {};
-    const Sql pattern = pinyinPattern(t, likePrefix);
     // The code inside an expression keeps the planner off the pinyin index, so that the drugs are
-    // read in name order and the first rows come without reading and sorting the whole list. Where
-    // few drugs have the letter, walking every name would cost more than the whole list: the count
-    // of them, from the pinyin index, gives no rows then.
-    // Rows that sort alike come in the order the whole list most often gives them.
+    // read in name order and the first rows come without reading and sorting the whole list. The
+    // walk ends at the name of the kFirstScreenWalk-th drug: every row of a later name comes after
+    // the rows it found there, so a screen of them begins the list. A drug without a name comes
+    // first in the list, before any bound: where one is (an older set's), nothing is walked.
     return Sql("Select top ") + Sql::integer(kFirstScreenRows) + " " + kViewStockColumns
-           + "from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code+'') like " + pattern
-           + " and (Select count(*) from DrugInfo Where Upper(PY_Code) like " + pattern + ")>=" + Sql::integer(kFirstScreenDrugs)
-           + firstScreenCabinets(cabinetFilter) + " Order by DrugName,ValidTime,PY_Code,Drug_ID,Stock_ID";
+           + "from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code+'') like " + pinyinPattern(t, likePrefix)
+           + " and DrugName<=(Select max(DrugName) from (Select top " + Sql::integer(kFirstScreenWalk)
+           + " DrugName from DrugInfo Order by DrugName) F) and not exists (Select * from DrugInfo Where DrugName is null)"
+           + firstScreenCabinets(cabinetFilter) + kFirstScreenOrder;
+}
+
+Sql RetailTill::firstScreenByBatchesStatement(StockLookUp kind, const QString &typed, const QList<int> &cabinetFilter,
+                                              const QString &likePrefix)
+{
+    const QString t = typed.trimmed();
+    if (kind != StockLookUp::PinYin || t.size() != 1)
+        return {};
+    // The letter's drugs are read from the pinyin index alone and their batches judged first
+    // (stock, warehouse); a drug's own row is read for the batches that pass only, and only those
+    // are sorted.
+    return Sql("Select top ") + Sql::integer(kFirstScreenRows) + " " + kViewStockColumns
+           + "from (Select S.Stock_ID as Batch from Stock S inner join DrugInfo D on D.Drug_ID=S.Drug_ID Where S.InStockTotal>0"
+             " and Upper(D.PY_Code) like "
+           + pinyinPattern(t, likePrefix) + firstScreenCabinets(cabinetFilter, Sql("S.Cabinet_ID"))
+           + ") B cross join viewStock V Where V.Stock_ID=B.Batch and IsChecked='1'" + kFirstScreenOrder;
 }
 
 ResultSet RetailTill::lookUpFirstScreen(StockLookUp kind, const QString &typed, const QList<int> &cabinetFilter, const QString &likePrefix)
 {
-    const Sql sql = firstScreenStatement(kind, typed, cabinetFilter, likePrefix);
-    return sql.isEmpty() ? ResultSet() : m_connection.query(kQuery, sql);
+    const Sql walk = firstScreenStatement(kind, typed, cabinetFilter, likePrefix);
+    if (walk.isEmpty())
+        return ResultSet();
+    const ResultSet rows = m_connection.query(kQuery, walk);
+    if (rows.rowCount() == kFirstScreenRows)
+        return rows;
+    return m_connection.query(kQuery, firstScreenByBatchesStatement(kind, typed, cabinetFilter, likePrefix));
 }
 
 QStringList RetailTill::warehouseNames(const QString &list)

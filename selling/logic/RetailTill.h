@@ -176,17 +176,26 @@ public:
                                const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
     virtual ResultSet lookUp(StockLookUp kind, const QString &text, const QList<int> &cabinetFilter,
                      const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
-    // The first screen of a long list: for a one-letter pinyin key of a letter that at least
-    // kFirstScreenDrugs drugs begin with, the first kFirstScreenRows rows of the list, read without
-    // sorting the whole of it; empty otherwise (the statement empty too). Rows that sort alike may
-    // stand in another order than in the whole list, which the window shows right after.
+    // The first screen of a one-letter pinyin key's list: its first kFirstScreenRows rows (all of
+    // them when it holds fewer), read without reading and sorting the whole list where the
+    // letter's batches in stock allow; empty for other keys. The drugs are walked in name order,
+    // the list's own, as far as the first kFirstScreenWalk of them (firstScreenStatement); where
+    // fewer than a screen of the list's rows lie there, the letter's batches in stock are too
+    // sparse in that order for walking on to pay (a rare letter, a shop whose sold-out batches stay
+    // at 0, a till's warehouse that holds few of the batches), and the screen is read from the
+    // letter's batches, judged before their drugs' rows are read (firstScreenByBatchesStatement).
+    // Rows that sort alike may stand in another order than in the whole list, which the window
+    // shows right after.
     static Sql firstScreenStatement(StockLookUp kind, const QString &text, const QList<int> &cabinetFilter,
                                     const QString &likePrefix = QString());
+    static Sql firstScreenByBatchesStatement(StockLookUp kind, const QString &text, const QList<int> &cabinetFilter,
+                                             const QString &likePrefix = QString());
     virtual ResultSet lookUpFirstScreen(StockLookUp kind, const QString &text, const QList<int> &cabinetFilter,
                                         const QString &likePrefix = QString());
     static constexpr int kFirstScreenRows = 100;
-    // Below this many drugs of the letter the whole list comes about as soon as a first screen would.
-    static constexpr int kFirstScreenDrugs = 1000;
+    // The most drugs the walk reads before the screen is read from the letter's batches instead: a
+    // walk that long costs a small part of that reading, which it then adds to.
+    static constexpr int kFirstScreenWalk = 5000;
 
     // The sale-warehouse box from the shop's warehouses and the user's lists; names compared whole.
     static SaleWarehouses saleWarehouses(const QList<LookupEntry> &cabinets, const QString &saleWarehouses,

@@ -237,10 +237,10 @@ void TillItemEntry::lookUp(StockLookUp kind, const QString &text)
     {
         const QScopedValueRollback<bool> placing(m_placingStockRow, true);
         reportDataError(m_window, [&] {
-            // A long list shows its first screen while the rest is read and sorted; keys and Enter
-            // wait for the whole list, so they act on what they always did.
+            // A one-letter list shows its first screen while the whole list is read and sorted;
+            // keys and Enter wait for the whole list, so they act on what they always did.
             const ResultSet first = m_till.lookUpFirstScreen(kind, text, m_bill.cabinetFilter(), m_likePrefix);
-            if (first.rowCount() == RetailTill::kFirstScreenRows) {
+            if (first.rowCount() > 0) {
                 m_stock->setData(first);
                 m_stockGrid->setCurrentRow(0);
                 showFirstScreen();

@@ -12,6 +12,7 @@
 
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
@@ -701,8 +702,10 @@ namespace {
 
 // Drugs whose names, pinyin codes and keys each sort in another order, so that a first screen read
 // in any order but the names' shows: 1,100 of the letter A (every 17th unchecked), 40 of B among
-// their names, and three of one name and validity at the head of the list. Batches: up to three a
-// drug, stored latest-expiring first, some used up, every fifth drug's in warehouse AB.
+// their names, and three of one name and validity at the head of the list. After them in name
+// order as many drugs of E without batches as the first screen's walk reads, and then 150 of C.
+// Batches: up to three a drug, stored latest-expiring first, some used up, every fifth drug's in
+// warehouse AB.
 void fillManyOfA(test::TillFixture &shop)
 {
     QStringList drugs, batches;
@@ -727,6 +730,12 @@ void fillManyOfA(test::TillFixture &shop)
         addDrug(i, QStringLiteral("B%1").arg(i), QStringLiteral("阿%1").arg(i % 200, 4, 10, QLatin1Char('0')), true, 100);
     for (int i = 1141; i <= 1143; ++i)
         addDrug(i, QStringLiteral("AZ"), QStringLiteral("阿0000"), true, 90);
+    const int walked = 1143 + RetailTill::kFirstScreenWalk;
+    for (int i = 1144; i <= walked; ++i)
+        drugs << QStringLiteral("(%1,'%1','E%1','阿2%2','1',10,'盒')").arg(i).arg(i, 5, 10, QLatin1Char('0'));
+    for (int i = walked + 1; i <= walked + 150; ++i)
+        addDrug(i, QStringLiteral("C%1").arg((i * 7919) % 150), QStringLiteral("阿3%1").arg((i * 131) % 150, 4, 10, QLatin1Char('0')), true,
+                100 + i % 50);
     shop.insertMany(QStringLiteral("insert into DrugInfo (Drug_ID,DrugNo,PY_Code,DrugName,isChecked,RetailMoney,DrugUnit) values "), drugs);
     shop.insertMany(QStringLiteral("insert into Stock (Stock_ID,Drug_ID,PasselNO,ValidTime,InStockTotal,Cabinet_ID,CabinetName) values "),
                     batches);
@@ -741,24 +750,37 @@ void TestRetailTill::firstScreenBeginsTheWholeList_data()
     QTest::addColumn<QList<int>>("cabinets");
     QTest::addColumn<QString>("likePrefix");
     QTest::addColumn<QString>("head"); // the name the list begins with; empty: the key has no first screen
+    QTest::addColumn<bool>("nameless"); // a drug of A without a name is in stock for the row
 
     const QList<int> every;
     // The three of one name and validity lie in warehouse A.
     const QString alike = QStringLiteral("阿0000");
-    QTest::newRow("one letter") << int(StockLookUp::PinYin) << QStringLiteral("a") << every << QString() << alike;
-    QTest::newRow("one letter, warehouse A") << int(StockLookUp::PinYin) << QStringLiteral(" A ") << QList<int>{1} << QString() << alike;
+    QTest::newRow("one letter") << int(StockLookUp::PinYin) << QStringLiteral("a") << every << QString() << alike << false;
+    QTest::newRow("one letter, warehouse A") << int(StockLookUp::PinYin) << QStringLiteral(" A ") << QList<int>{1} << QString() << alike << false;
     QTest::newRow("one letter, warehouse AB") << int(StockLookUp::PinYin) << QStringLiteral("a") << QList<int>{2} << QString()
-                                              << QStringLiteral("阿0010");
-    QTest::newRow("one letter, both warehouses") << int(StockLookUp::PinYin) << QStringLiteral("a") << QList<int>{2, 1} << QString() << alike;
-    QTest::newRow("one letter, anywhere in the code") << int(StockLookUp::PinYin) << QStringLiteral("a") << every << QStringLiteral("%") << alike;
-    // Forty drugs of B: walking every name for them would cost more than their whole list.
-    QTest::newRow("a letter of few drugs") << int(StockLookUp::PinYin) << QStringLiteral("b") << every << QString() << QString();
-    QTest::newRow("two letters") << int(StockLookUp::PinYin) << QStringLiteral("a1") << every << QString() << QString();
-    QTest::newRow("a name's first character") << int(StockLookUp::DrugName) << QStringLiteral("阿") << every << QString() << QString();
+                                              << QStringLiteral("阿0010") << false;
+    QTest::newRow("one letter, both warehouses") << int(StockLookUp::PinYin) << QStringLiteral("a") << QList<int>{2, 1} << QString() << alike << false;
+    QTest::newRow("one letter, anywhere in the code") << int(StockLookUp::PinYin) << QStringLiteral("a") << every << QStringLiteral("%") << alike << false;
+    // Forty drugs of B: fewer rows than a screen, and the screen is the whole list.
+    QTest::newRow("a letter of few drugs") << int(StockLookUp::PinYin) << QStringLiteral("b") << every << QString()
+                                           << QStringLiteral("阿0101") << false;
+    // The drugs of C lie beyond the names the walk reads.
+    const QString firstOfC = QStringLiteral("阿30000");
+    QTest::newRow("a letter beyond the walk") << int(StockLookUp::PinYin) << QStringLiteral("c") << every << QString() << firstOfC << false;
+    QTest::newRow("a letter beyond the walk, warehouse A") << int(StockLookUp::PinYin) << QStringLiteral("c") << QList<int>{1} << QString()
+                                                           << QStringLiteral("阿30001") << false;
+    QTest::newRow("a letter beyond the walk, anywhere in the code") << int(StockLookUp::PinYin) << QStringLiteral("c") << QList<int>{1, 2}
+                                                                    << QStringLiteral("%") << firstOfC << false;
+    // It comes first in the list, before every name.
+    QTest::newRow("one letter, a drug without a name") << int(StockLookUp::PinYin) << QStringLiteral("a") << every << QString() << QString()
+                                                       << true;
+    QTest::newRow("two letters") << int(StockLookUp::PinYin) << QStringLiteral("a1") << every << QString() << QString() << false;
+    QTest::newRow("a name's first character") << int(StockLookUp::DrugName) << QStringLiteral("阿") << every << QString() << QString() << false;
 }
 
-// The first screen holds the rows the whole list begins with, row for row in its order; rows
-// that sort alike (one name, one validity) may stand in another order among themselves.
+// The first screen holds the rows the whole list begins with, row for row in its order, a screen
+// of them or the whole list where it is shorter; rows that sort alike (one name, one validity) may
+// stand in another order among themselves.
 void TestRetailTill::firstScreenBeginsTheWholeList()
 {
     QFETCH(int, kind);
@@ -766,19 +788,31 @@ void TestRetailTill::firstScreenBeginsTheWholeList()
     QFETCH(QList<int>, cabinets);
     QFETCH(QString, likePrefix);
     QFETCH(QString, head);
+    QFETCH(bool, nameless);
     if (!m_manyOfA) {
         m_manyOfA = std::make_unique<test::TillFixture>();
         fillManyOfA(*m_manyOfA);
     }
+    SocketConnection &c = m_manyOfA->connection();
+    if (nameless) {
+        c.execute(QStringLiteral("CommandQry"), QStringLiteral("insert into DrugInfo (Drug_ID,DrugNo,PY_Code,DrugName,isChecked,RetailMoney,DrugUnit) "
+                                                               "values (99999,'99999','A',NULL,'1',10,'盒')"));
+        c.execute(QStringLiteral("CommandQry"), QStringLiteral("insert into Stock (Stock_ID,Drug_ID,PasselNO,ValidTime,InStockTotal,Cabinet_ID,"
+                                                               "CabinetName) values (99999,99999,'P',dateadd(day,100,getdate()),5,1,'A')"));
+    }
+    const auto forgetNameless = qScopeGuard([&] {
+        if (nameless)
+            c.execute(QStringLiteral("CommandQry"), QStringLiteral("delete from Stock where Stock_ID=99999; delete from DrugInfo where Drug_ID=99999"));
+    });
     RetailTill till(m_manyOfA->connection(), kUser);
     const ResultSet first = till.lookUpFirstScreen(StockLookUp(kind), text, cabinets, likePrefix);
     const ResultSet whole = till.lookUp(StockLookUp(kind), text, cabinets, likePrefix);
-    if (head.isEmpty()) {
+    if (head.isEmpty() && !nameless) {
         QCOMPARE(first.rowCount(), 0);
         return;
     }
-    QVERIFY(whole.rowCount() > RetailTill::kFirstScreenRows);
-    QCOMPARE(first.rowCount(), RetailTill::kFirstScreenRows);
+    QVERIFY(whole.rowCount() > 0);
+    QCOMPARE(first.rowCount(), qMin(whole.rowCount(), RetailTill::kFirstScreenRows));
     QCOMPARE(first.columnCount(), whole.columnCount());
     for (int column = 0; column < whole.columnCount(); ++column)
         QCOMPARE(first.columns.at(column).name, whole.columns.at(column).name);

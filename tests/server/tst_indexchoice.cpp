@@ -21,9 +21,10 @@ using namespace qwn;
 // through the index of the searched column, whatever the planner's statistics of the account set
 // say: none for the table (a new or upgraded set), those of a set analyzed while small and then
 // filled, statistics that call the column's values all alike, or those of a large shop. The
-// till's first screen of one letter walks the drugs in name order instead, and sorts only the
-// batches of one name, in any warehouse. A statement as a session keeps it prepared, with its
-// values taken out, is planned as its text is.
+// till's first screen of one letter walks the drugs in name order instead, as far as the walk
+// goes, and sorts only the batches of one name, in any warehouse; read from the letter's batches,
+// it judges them from the pinyin index before it reads a drug's row. A statement as a session
+// keeps it prepared, with its values taken out, is planned as its text is.
 class TestIndexChoice : public QObject
 {
     Q_OBJECT
@@ -106,7 +107,12 @@ void TestIndexChoice::prefixSearchesUseTheirIndex_data()
 
     // A search of the index by the range, not a scan of it in some order.
     const auto range = [](const char *index) { return QStringList{QStringLiteral(" USING INDEX %1 (").arg(QLatin1String(index))}; };
-    const QStringList nameWalk{QStringLiteral("SCAN D USING INDEX IX_DrugInfo_DrugName"), QStringLiteral("USE TEMP B-TREE FOR RIGHT PART OF ORDER BY")};
+    const QStringList nameWalk{QStringLiteral("SEARCH D USING INDEX IX_DrugInfo_DrugName (DrugName<?)"),
+                               QStringLiteral("USE TEMP B-TREE FOR RIGHT PART OF ORDER BY")};
+    // The letter's drugs from the pinyin index alone, their batches judged, then the rows of those
+    // batches that pass by their keys.
+    const QStringList letterBatches{QStringLiteral("SEARCH D USING COVERING INDEX IX_DrugInfo_PY_Code ("),
+                                    QStringLiteral("SEARCH S USING INDEX sqlite_autoindex_Stock_1 (Stock_ID=?)")};
     const struct
     {
         const char *name;
@@ -123,6 +129,12 @@ void TestIndexChoice::prefixSearchesUseTheirIndex_data()
          RetailTill::firstScreenStatement(StockLookUp::PinYin, QStringLiteral("a"), {2}).text(), nameWalk},
         {"till, one letter's first screen in two warehouses",
          RetailTill::firstScreenStatement(StockLookUp::PinYin, QStringLiteral("a"), {1, 2}).text(), nameWalk},
+        {"till, one letter's first screen from its batches",
+         RetailTill::firstScreenByBatchesStatement(StockLookUp::PinYin, QStringLiteral("a"), {}).text(), letterBatches},
+        {"till, one letter's first screen from its batches in the first warehouse",
+         RetailTill::firstScreenByBatchesStatement(StockLookUp::PinYin, QStringLiteral("a"), {1}).text(), letterBatches},
+        {"till, one letter's first screen from its batches in two warehouses",
+         RetailTill::firstScreenByBatchesStatement(StockLookUp::PinYin, QStringLiteral("a"), {2, 1}).text(), letterBatches},
         {"till, three letters, in a warehouse",
          QStringLiteral("Select %1 from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code) like 'ABC%' and ( Cabinet_ID=1) "
                         "Order by DrugName,ValidTime").arg(tillColumns()), range("IX_DrugInfo_PY_Code")},
@@ -174,6 +186,8 @@ void TestIndexChoice::keptStatementsPlanAsTheirText_data()
                         "(Select count(*) from DrugInfo Where Upper(PY_Code) like 'A%')>=1000 and ( Cabinet_ID=1) "
                         "Order by DrugName,ValidTime,PY_Code,Drug_ID,Stock_ID").arg(tillColumns())},
         {"till's first screen", RetailTill::firstScreenStatement(StockLookUp::PinYin, QStringLiteral("a"), {1}).text()},
+        {"till's first screen from the letter's batches",
+         RetailTill::firstScreenByBatchesStatement(StockLookUp::PinYin, QStringLiteral("a"), {1}).text()},
         {"till's one letter", RetailTill::lookUpStatement(StockLookUp::PinYin, QStringLiteral("a"), {1}).text()},
         {"till's one letter in another warehouse", RetailTill::lookUpStatement(StockLookUp::PinYin, QStringLiteral("a"), {2}).text()},
         {"till's bar code", RetailTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("69000000123"), {1}).text()},

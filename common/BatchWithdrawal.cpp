@@ -6,15 +6,9 @@
 #include "data/Sql.h"
 #include "wire/ResultSet.h"
 
+#include <cmath>
+
 namespace qwn {
-
-namespace {
-
-// Quantities are typed with at most four decimals; lines such as 0.1 + 0.2 add up a hair above
-// the 0.3 a batch holds, which is no shortage.
-constexpr double kTolerance = 1e-6;
-
-} // namespace
 
 void BatchWithdrawal::take(int stockId, double quantity)
 {
@@ -71,6 +65,18 @@ bool BatchWithdrawal::atMost(double quantity, double limit)
     return quantity <= limit + kTolerance;
 }
 
+double BatchWithdrawal::rest(double held, double taken)
+{
+    const double left = held - taken;
+    return std::abs(left) <= kTolerance ? 0.0 : left;
+}
+
+Sql BatchWithdrawal::restsAsZero(const Sql &table, const Sql &quantity, const Sql &key, const Sql &keys)
+{
+    return Sql("Update ") + table + " set " + quantity + "=0 where " + key + " in (" + keys + ") and " + quantity + "<>0 and abs(" + quantity
+           + ")<=" + Sql::number(kTolerance);
+}
+
 BatchWithdrawal::Refusal BatchWithdrawal::refusal(const QHash<int, Batch> &batches) const
 {
     for (int stockId : m_batches) {
@@ -115,14 +121,13 @@ void BatchWithdrawal::storeRestsAsZero(SocketConnection &connection, const QStri
     }
     if (keys.isEmpty())
         return;
-    connection.execute(provider, Sql("Update Stock set InStockTotal=0 where Stock_ID in (") + Sql::join(keys, ",")
-                                     + Sql(") and InStockTotal<>0 and abs(InStockTotal)<=") + Sql::number(kTolerance));
+    connection.execute(provider, restsAsZero(Sql("Stock"), Sql("InStockTotal"), Sql("Stock_ID"), Sql::join(keys, ",")));
 }
 
 QString BatchWithdrawal::shortText(const QString &drugName, const QString &batchNo, double taken, double held)
 {
     return QStringLiteral("药品[") + drugName + QStringLiteral("]批号[") + batchNo + QStringLiteral("]库存不足：本单合计")
-           + generalNumberText(taken) + QStringLiteral("，库存只有") + generalNumberText(held) + QStringLiteral("，不能过账！");
+           + plainNumberText(taken) + QStringLiteral("，库存只有") + plainNumberText(held) + QStringLiteral("，不能过账！");
 }
 
 QString BatchWithdrawal::goneText(int stockId)
@@ -132,9 +137,9 @@ QString BatchWithdrawal::goneText(int stockId)
 
 QString BatchWithdrawal::wholeShortText(const QString &drugName, const QString &batchNo, double taken, double held)
 {
-    const QString others = taken != 0 ? QStringLiteral("，本单另调合计") + generalNumberText(taken) : QString();
+    const QString others = taken != 0 ? QStringLiteral("，本单另调合计") + plainNumberText(taken) : QString();
     return QStringLiteral("药品[") + drugName + QStringLiteral("]批号[") + batchNo + QStringLiteral("]库存不足：整批调拨") + others
-           + QStringLiteral("，库存只有") + generalNumberText(held) + QStringLiteral("，不能过账！");
+           + QStringLiteral("，库存只有") + plainNumberText(held) + QStringLiteral("，不能过账！");
 }
 
 QString BatchWithdrawal::elsewhereText(const QString &drugName, const QString &batchNo, const QString &fromCabinet)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -41,9 +43,21 @@ public:
     QHash<int, Batch> read(SocketConnection &connection, const QString &provider) const;
     // Whether the lines take no more of the batch than held.
     bool fits(int stockId, double held) const;
+    // The one tolerance of every posting that takes from a batch or a split-sale pool, the tills'
+    // too: quantities are typed with at most four decimals, and what binary sums of them leave
+    // within it of a figure is a hair of arithmetic, no quantity.
+    static constexpr double kTolerance = 1e-6;
     // Whether quantity is no more than limit, but for the hair above it that binary sums of
     // quantities typed with four decimals add: lines of 0.1 and 0.2 fit a batch of 0.3.
     static bool atMost(double quantity, double limit);
+    // What is left of held when taken is taken: 0 within the tolerance (0.5 less 0.1, 0.1 and 0.3
+    // is 5.55E-17, which no shop holds).
+    static double rest(double held, double taken);
+    // The statement that stores as 0 each quantity of `table` within the tolerance of zero, among
+    // the rows whose `key` lies in `keys` (a list of keys, or a subquery giving them), after a
+    // posting lowered them: an emptied batch or pool is then 0, and no list of what is in stock
+    // shows it.
+    static Sql restsAsZero(const Sql &table, const Sql &quantity, const Sql &key, const Sql &keys);
 
     // Why the lines may not take a batch as read. Of one batch, a batch gone is named first, then
     // one that has left the warehouse a line sends it from, then one that holds too little.

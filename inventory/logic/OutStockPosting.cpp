@@ -137,7 +137,7 @@ OutStockCheck OutStockPosting::checkPosting(const OutStockBill &bill)
         if (batch != batches.constEnd() && withdrawal.fits(stockId, batch->held))
             continue;
         return OutStockCheck::refuse(OutStockText::rowNumber(line.row) + QStringLiteral("行商品与合计数，<库存数量不够>！,最多:")
-                                     + generalNumberText(batch == batches.constEnd() ? 0 : batch->held));
+                                     + plainNumberText(batch == batches.constEnd() ? 0 : batch->held));
     }
     if (bill.handler.trimmed().isEmpty())
         return OutStockCheck::refuse(QStringLiteral("请选择经手人"), OutStockFocus::Handler);

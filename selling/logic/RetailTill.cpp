@@ -1,5 +1,6 @@
 #include "selling/RetailTill.h"
 
+#include "common/BatchWithdrawal.h"
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
 #include "common/ResultValues.h"
@@ -57,8 +58,8 @@ Sql firstScreenCabinets(const QList<int> &cabinetFilter, const Sql &column = Sql
 // most often gives them.
 const Sql kFirstScreenOrder(" Order by DrugName,ValidTime,PY_Code,Drug_ID,Stock_ID");
 
-// A small tolerance for quantities compared against stock: fractions typed as decimals.
-constexpr double kAmountTolerance = 0.000000001;
+// Cash against the amount due: both are figures of cents, which binary sums leave a hair off.
+constexpr double kCashTolerance = 0.000000001;
 
 bool flag(const ResultSet &rows, int row, const char *column)
 {
@@ -299,7 +300,7 @@ QString RetailTill::refuseStockRow(const StockRow &row, const QDateTime &now)
 {
     if (expiredAt(row.validTime, now))
         return QStringLiteral("此药品已经过期不能被销售！");
-    if (row.inStockTotal <= wholePackQuantityOnBill(row.stockId))
+    if (BatchWithdrawal::atMost(row.inStockTotal, wholePackQuantityOnBill(row.stockId)))
         return QStringLiteral("此药品已经无药可卖了！");
     return QString();
 }
@@ -318,11 +319,11 @@ AmountCheck RetailTill::checkSaleAmount(const StockRow &row, const QString &quan
         return check;
     }
     const double onBill = wholePackQuantityOnBill(row.stockId);
-    if (onBill + *amount - kAmountTolerance > row.inStockTotal) {
-        const double rest = row.inStockTotal - onBill;
+    if (!BatchWithdrawal::atMost(onBill + *amount, row.inStockTotal)) {
+        const double rest = BatchWithdrawal::rest(row.inStockTotal, onBill);
         if (stockColumnShown) {
-            check.message = QStringLiteral("这批药品最多只有") + generalNumberText(rest);
-            check.quantity = rest > 0 ? generalNumberText(rest) : QStringLiteral("1");
+            check.message = QStringLiteral("这批药品最多只有") + plainNumberText(rest);
+            check.quantity = rest > 0 ? plainNumberText(rest) : QStringLiteral("1");
         } else {
             check.message = QStringLiteral("这批药品已不足销售!");
         }
@@ -336,7 +337,7 @@ AmountCheck RetailTill::checkPickedAmount(const StockRow &picked, const QString 
 {
     AmountCheck check = checkSaleAmount(picked, quantity, true);
     if (!check.ok && check.message.startsWith(QStringLiteral("这批药品最多只有"))) {
-        check.message = QStringLiteral("本批次药品最多只有") + generalNumberText(picked.inStockTotal - wholePackQuantityOnBill(picked.stockId))
+        check.message = QStringLiteral("本批次药品最多只有") + plainNumberText(BatchWithdrawal::rest(picked.inStockTotal, wholePackQuantityOnBill(picked.stockId)))
             + QStringLiteral("，或请选择其它批次！");
     }
     return check;
@@ -555,7 +556,7 @@ CardReaderSettings RetailTill::cardReader(SocketConnection &connection)
 
 CashJudgement RetailTill::judgeCash(double cash, double due, bool member, bool mayBuyOnAccount)
 {
-    if (cash + kAmountTolerance >= due)
+    if (cash + kCashTolerance >= due)
         return CashJudgement::Enough;
     if (!member)
         return CashJudgement::WalkInShort;
@@ -629,6 +630,11 @@ QString RetailTill::checkout(const CheckoutInput &input)
                << Sql("Update PartStockinfo set StockAmount=StockAmount-Sale.AllSaleAmount from (Select Part_id,SUM(SaleAmount) as "
                       "AllSaleAmount from SaleTemp where SaleTemp.Sale_id=")
                       + bill + " and Part_ID>0 GROUP BY Part_id) as Sale where PartStockInfo.AutoIndex=Sale.Part_id"
+               // A batch or pool the bill emptied holds 0, not what binary sums of its quantities leave.
+               << BatchWithdrawal::restsAsZero(Sql("Stock"), Sql("InStockTotal"), Sql("Stock_ID"),
+                                               Sql("Select Stock_ID from SaleTemp where Sale_id=") + bill + " and Part_ID is Null")
+               << BatchWithdrawal::restsAsZero(Sql("PartStockInfo"), Sql("StockAmount"), Sql("AutoIndex"),
+                                               Sql("Select Part_ID from SaleTemp where Sale_id=") + bill + " and Part_ID>0")
                << Sql("Delete from SaleTemp Where Sale_id=") + bill + " and HangIt=0";
     if (input.member) {
         const Sql customer = Sql::key(input.customerId);

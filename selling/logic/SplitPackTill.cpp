@@ -1,5 +1,6 @@
 #include "selling/SplitPackTill.h"
 
+#include "common/BatchWithdrawal.h"
 #include "common/GbText.h"
 #include "common/ServerTime.h"
 #include "common/ResultValues.h"
@@ -16,7 +17,6 @@ namespace {
 
 const QString kQuery = QStringLiteral("UserQry");
 const QString kCommand = QStringLiteral("CommandQry");
-constexpr double kAmountTolerance = 0.000000001;
 // Within a drug the first-expiring batch comes first, then the lower batch number: a scan takes
 // the first pool listed, and a cashier the first batch or pool shown, so that is the oldest stock
 // whatever order the batches and pools were stored in.
@@ -117,7 +117,7 @@ QString SplitPackTill::refusePool(const PoolRow &pool, const QDateTime &now)
 {
     if (expiredAt(pool.validTime, now))
         return QStringLiteral("此药品已经过期不能被销售！");
-    if (pool.stockAmount <= unitsOnBill(pool.autoIndex))
+    if (BatchWithdrawal::atMost(pool.stockAmount, unitsOnBill(pool.autoIndex)))
         return QStringLiteral("此药品已经无药可卖了！");
     return QString();
 }
@@ -132,10 +132,11 @@ AmountCheck SplitPackTill::checkQuantity(const PoolRow &pool, const QString &qua
         return check;
     }
     const double onBill = unitsOnBill(pool.autoIndex);
-    if (onBill + *amount - kAmountTolerance > pool.stockAmount) {
+    if (!BatchWithdrawal::atMost(onBill + *amount, pool.stockAmount)) {
         if (stockShown) {
-            check.message = QStringLiteral("这批药品最多只有") + generalNumberText(pool.stockAmount - onBill);
-            check.quantity = plainNumberText(pool.stockAmount - onBill);
+            const double rest = BatchWithdrawal::rest(pool.stockAmount, onBill);
+            check.message = QStringLiteral("这批药品最多只有") + plainNumberText(rest);
+            check.quantity = plainNumberText(rest);
         } else {
             check.message = QStringLiteral("这批药品已不足销售!");
         }
@@ -217,6 +218,7 @@ void SplitPackTill::split(const SplittableBatch &batch, const QString &packs, co
                                                    ",")
                                        + ")");
     m_connection.execute(kCommand, Sql("Update Stock set InStocktotal=InStocktotal-") + Sql::integer(wholePacks) + " where Stock_id=" + stock);
+    m_connection.execute(kCommand, BatchWithdrawal::restsAsZero(Sql("Stock"), Sql("InStockTotal"), Sql("Stock_ID"), stock));
     scope.commit();
 }
 

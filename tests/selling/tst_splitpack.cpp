@@ -32,6 +32,10 @@ private Q_SLOTS:
     void poolRest_data();
     void poolRest();
     void poolsOffered();
+    void anEmptiedBatchOrPoolHoldsNothing_data();
+    void anEmptiedBatchOrPoolHoldsNothing();
+    void aRestIsOfferedAsAPlainFigure_data();
+    void aRestIsOfferedAsAPlainFigure();
     void firstExpiringFirst_data();
     void firstExpiringFirst();
     void billWithBothKindsPaidOnce_data();
@@ -215,6 +219,113 @@ void TestSplitPack::poolsOffered()
     QCOMPARE(s.split.splittable(SplittableLookUp::PinYin, QStringLiteral("py")).rowCount(), 0);
     // A quote typed into a look-up is text, not SQL.
     QCOMPARE(s.split.lookUp(PoolLookUp::PartName, QStringLiteral("x' or '1'='1")).rowCount(), 0);
+}
+
+// What takes from the batch or from a pool of it: the till's whole-pack lines, its split lines, or
+// the opening of packs.
+enum class Taking { WholePacks, SplitUnits, Splitting };
+
+void TestSplitPack::anEmptiedBatchOrPoolHoldsNothing_data()
+{
+    QTest::addColumn<int>("taking");
+    QTest::addColumn<QString>("held");    // what the batch or pool holds first, as stored
+    QTest::addColumn<QString>("takes");   // the bills, each of its lines ("0.1 0.1+0.2": two bills), or the packs opened
+    QTest::addColumn<QString>("left");    // what it holds then; "0" exactly, and then no list offers it
+
+    const int whole = int(Taking::WholePacks), units = int(Taking::SplitUnits);
+    QTest::newRow("a batch of 0.5 sold 0.1, 0.1 and 0.3") << whole << "0.5" << "0.1 0.1 0.3" << "0";
+    QTest::newRow("a batch of 0.3 sold 0.1 + 0.2 on one bill") << whole << "0.3" << "0.1+0.2" << "0";
+    QTest::newRow("a batch of 1.00005 sold 1: a rest") << whole << "1.00005" << "1" << "0.00005";
+    QTest::newRow("a pool of 2 sold 0.2, 0.6 and 1.2") << units << "2" << "0.2 0.6 1.2" << "0";
+    QTest::newRow("a pool of 1.00005 sold 1: a rest") << units << "1.00005" << "1" << "0.00005";
+    // 1.1 less a sale of 0.1.
+    QTest::newRow("a batch of 1.0000000000000002 opened by a pack") << int(Taking::Splitting) << "1.0000000000000002" << "1"
+                                                                     << "0";
+}
+
+// Binary sums of typed quantities leave a batch or pool a hair off what it holds: 5.55E-17 where
+// 0.5 less 0.1, 0.1 and 0.3 is nothing. The till stores that rest as 0, by the tolerance of the
+// other postings, so that the emptied batch or pool leaves the lists of what is in stock; a rest
+// above the tolerance is stock and stays.
+void TestSplitPack::anEmptiedBatchOrPoolHoldsNothing()
+{
+    QFETCH(int, taking);
+    QFETCH(QString, held);
+    QFETCH(QString, takes);
+    QFETCH(QString, left);
+    Shop s;
+    const bool fromPool = taking == int(Taking::SplitUnits);
+    const int pool = fromPool ? s.pool(1) : 0;
+    const QString column = fromPool ? QStringLiteral("StockAmount") : QStringLiteral("InStockTotal");
+    const QString row = fromPool ? QStringLiteral(" from PartStockInfo where AutoIndex=%1").arg(pool)
+                                 : QStringLiteral(" from Stock where Stock_ID=%1").arg(s.batch);
+    s.run(QStringLiteral("update %1 set %2=%3 where %4").arg(fromPool ? QStringLiteral("PartStockInfo") : QStringLiteral("Stock"), column, held,
+                                                             row.section(QStringLiteral(" where "), 1)));
+    for (const QString &take : takes.split(QLatin1Char(' '))) {
+        if (taking == int(Taking::Splitting)) {
+            s.split.split(s.splittable(), take, QStringLiteral("2"), QStringLiteral("A"));
+            continue;
+        }
+        for (const QString &quantity : take.split(QLatin1Char('+'))) {
+            if (fromPool)
+                s.split.addLine(s.poolRow(pool), quantity, QStringLiteral("2.5"), 0);
+            else
+                s.till.addLine(s.shop.stockRow(s.batch), quantity, LinePrices{20, 20, 20, 100}, 0);
+        }
+        s.till.checkout(CheckoutInput());
+        s.till.startBill();
+    }
+    QCOMPARE(plainNumberText(s.value(QStringLiteral("select ") + column + row)), left);
+    const bool emptied = left == QLatin1String("0");
+    if (emptied)
+        QCOMPARE(s.value(QStringLiteral("select count(*)") + row + QStringLiteral(" and ") + column + QStringLiteral("=0")), 1.0);
+    const bool offered = fromPool ? s.split.lookUp(PoolLookUp::BarCode, QStringLiteral("6950")).rowCount() > 0
+                                  : s.till.lookUp(StockLookUp::BarCode, QStringLiteral("6950"), {}).rowCount() > 0;
+    QCOMPARE(offered, !emptied);
+}
+
+// A batch or pool that an older posting left a hair above nothing is used up to the till; a rest
+// below a ten-thousandth is stock. Neither is named in the exponent form, in the message or in the
+// quantity box.
+void TestSplitPack::aRestIsOfferedAsAPlainFigure_data()
+{
+    QTest::addColumn<bool>("fromPool");
+    QTest::addColumn<QString>("held"); // as stored
+    QTest::addColumn<QString>("refusal"); // taking it
+    QTest::addColumn<QString>("message"); // asking for 1
+    QTest::addColumn<QString>("box");
+
+    const QString usedUp = QStringLiteral("此药品已经无药可卖了！");
+    const QString nothing = QStringLiteral("这批药品最多只有0");
+    const QString rest = QStringLiteral("这批药品最多只有0.00005");
+    QTest::newRow("a batch left at 5.55E-17") << false << "5.55111512312578E-17" << usedUp << nothing << "1";
+    QTest::newRow("a batch of 0.00005") << false << "0.00005" << QString() << rest << "0.00005";
+    QTest::newRow("a pool left at 2.22E-16") << true << "2.22044604925031E-16" << usedUp << nothing << "0";
+    QTest::newRow("a pool of 0.00005") << true << "0.00005" << QString() << rest << "0.00005";
+}
+
+void TestSplitPack::aRestIsOfferedAsAPlainFigure()
+{
+    QFETCH(bool, fromPool);
+    QFETCH(QString, held);
+    QFETCH(QString, refusal);
+    QFETCH(QString, message);
+    QFETCH(QString, box);
+    Shop s;
+    AmountCheck check;
+    if (fromPool) {
+        const int pool = s.pool(1);
+        s.run(QStringLiteral("update PartStockInfo set StockAmount=%1 where AutoIndex=%2").arg(held).arg(pool));
+        QCOMPARE(s.split.refusePool(s.poolRow(pool), s.shop.serverNow()), refusal);
+        check = s.split.checkQuantity(s.poolRow(pool), QStringLiteral("1"), true);
+    } else {
+        s.run(QStringLiteral("update Stock set InStockTotal=%1 where Stock_ID=%2").arg(held).arg(s.batch));
+        QCOMPARE(s.till.refuseStockRow(s.shop.stockRow(s.batch), s.shop.serverNow()), refusal);
+        check = s.till.checkSaleAmount(s.shop.stockRow(s.batch), QStringLiteral("1"), true);
+    }
+    QVERIFY(!check.ok);
+    QCOMPARE(check.message, message);
+    QCOMPARE(check.quantity, box);
 }
 
 // Four more batches of the drug, stored latest first, two of them sharing a date a day after the

@@ -280,7 +280,8 @@ void TestOutStockPosting::aDraftLongerThanTheGridIsRefusedAndKept()
 }
 
 // A draft taken up shows its stored figures as they were typed, and posts them: a figure in the
-// exponent form (1e+06, 1E-5) is no number to the bill's checks.
+// exponent form (1e+06, 1E-5) is no number to the bill's checks, and a quantity cut to two places
+// (0.13 for 0.125) would post another figure than the one saved.
 void TestOutStockPosting::aLoadedDraftShowsAndPostsItsFigures_data()
 {
     QTest::addColumn<QString>("held"); // by the batch
@@ -288,6 +289,7 @@ void TestOutStockPosting::aLoadedDraftShowsAndPostsItsFigures_data()
     QTest::addColumn<QString>("price");
     QTest::newRow("1000000 of a batch of 2000000") << "2000000" << "1000000" << "2";
     QTest::newRow("a price finer than a ten-thousandth") << "20" << "3" << "0.00001";
+    QTest::newRow("a quantity of three places") << "20" << "0.125" << "2";
 }
 
 void TestOutStockPosting::aLoadedDraftShowsAndPostsItsFigures()
@@ -311,6 +313,7 @@ void TestOutStockPosting::aLoadedDraftShowsAndPostsItsFigures()
     const OutStockCheck check = p.checkPosting(b);
     QVERIFY2(check.ok, qPrintable(check.message));
     p.post(b);
+    QCOMPARE(scalar(QStringLiteral("select StockOutAmount from StockOutInfo")), quantity.toDouble());
     QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock")), held.toDouble() - quantity.toDouble());
 }
 

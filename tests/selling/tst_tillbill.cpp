@@ -221,7 +221,12 @@ void TestTillBill::aMembersRateOutsideOneToHundredIsRefused_data()
     // The rate every new member starts with.
     QTest::newRow("sale, 100 %, after the member 8001: taken") << false << "100" << false << true << true;
     QTest::newRow("return, 100 %, card first: taken") << true << "100" << true << false << true;
-    // No rate stored (as older imports left a blank cell) is no discount, as an empty rate is.
+    // A rate stored as 0 would price every line at nothing; no rate stored (as older imports left
+    // a blank cell) is no discount, as an empty rate is.
+    QTest::newRow("sale, 0 %, card first") << false << "0" << true << false << false;
+    QTest::newRow("sale, 0 %, card after the lines") << false << "0" << false << false << false;
+    QTest::newRow("return, 0 %, card first") << true << "0" << true << false << false;
+    QTest::newRow("return, 0 %, after the member 8001") << true << "0" << false << true << false;
     QTest::newRow("sale, no rate, card first: taken") << false << "NULL" << true << false << true;
     QTest::newRow("sale, no rate, after the lines: taken") << false << "NULL" << false << false << true;
     QTest::newRow("return, no rate, card first: taken") << true << "NULL" << true << false << true;

@@ -65,6 +65,11 @@ CREATE TABLE Stock (
     yhflag                int
 )
 GO
+-- A batch emptied before the postings stored a rest within their tolerance (1E-6) as 0 may hold
+-- what binary sums of typed quantities leave (0.5 less 0.1, 0.1 and 0.3 is 5.55E-17): the tills
+-- list it as in stock and refuse it as used up. Such a rest is stored as 0.
+UPDATE Stock SET InStockTotal=0 WHERE InStockTotal<>0 AND abs(InStockTotal)<=0.000001
+GO
 CREATE TABLE StockInfo (
     Stock_ID              int NOT NULL PRIMARY KEY,
     InStock_ID            varchar(30),

@@ -154,6 +154,9 @@ CREATE TABLE PartStockInfo (
     Cabinet               varchar(50)
 )
 GO
+-- The same for a split-sale pool emptied before (2 less 0.2, 0.6 and 1.2 is 2.22E-16).
+UPDATE PartStockInfo SET StockAmount=0 WHERE StockAmount<>0 AND abs(StockAmount)<=0.000001
+GO
 CREATE TABLE CustomerDetail (
     SaleTime              datetime,
     Customer_ID           int,

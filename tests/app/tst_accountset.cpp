@@ -2,6 +2,7 @@
 #include "data/DataError.h"
 #include "passwordhash/PasswordHash.h"
 #include "app/StructureUpgrade.h"
+#include "common/BatchWithdrawal.h"
 #include "tests/support/GuardedTest.h"
 
 #include <QTest>
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void upgradeBringsTheStockTakeStructure();
     void upgradeReplacesTheViews();
     void upgradeGivesMembersFiguresTheirDefaults();
+    void upgradeStoresRestsOfEmptiedStockAsZero();
     void failedBatchesAreReported();
 };
 
@@ -173,6 +175,39 @@ void TestAccountSet::upgradeGivesMembersFiguresTheirDefaults()
         members << rows.value(r, 0).toString();
     QCOMPARE(members, (QStringList{QStringLiteral("0.0|0.0|0.0|100.0|0.0|0|100|0|NULL"), QStringLiteral("6.0|-2.0|500.0|92.5|11.0|3|50|7|1"),
                                    QStringLiteral("0.0|0.0|0.0|90.0|0.0|0|100|0|0")}));
+}
+
+// Batches and split-sale pools emptied before the postings stored a rest within their tolerance
+// as 0: what binary sums of typed quantities left stays on the tills' lists (stock above 0) and is
+// refused there as used up. The upgrade stores such a rest as 0, on either side of it, and leaves
+// every quantity beyond the tolerance, and a NULL, as it is.
+void TestAccountSet::upgradeStoresRestsOfEmptiedStockAsZero()
+{
+    test::AccountSetFixture set;
+    SocketConnection &c = set.connection();
+    const double tolerance = BatchWithdrawal::kTolerance;
+    const QList<double> batches{0.5 - 0.1 - 0.1 - 0.3, 47.6 - 0.1 - 34.2 - 13.3, tolerance, -tolerance, 1.5e-6, 0.0001, 3};
+    const QList<double> pools{2 - 0.2 - 0.6 - 1.2, -2e-7, 0.5};
+    for (qsizetype k = 0; k < batches.size(); ++k)
+        c.execute(QStringLiteral("UserQry"), Sql("insert into Stock (Stock_ID, Drug_ID, InStockTotal) values (") + Sql::key(int(k + 1))
+                                                 + ",1," + Sql::number(batches.at(k)) + ")");
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into Stock (Stock_ID, Drug_ID, InStockTotal) values (99, 1, NULL)"));
+    for (const double pool : pools)
+        c.execute(QStringLiteral("UserQry"), Sql("insert into PartStockInfo (Stock_ID, StockAmount) values (1,") + Sql::number(pool) + ")");
+    QVERIFY(batches.at(0) > 0 && pools.at(0) > 0); // as the tills listed them
+
+    const StructureUpgrade::Result result = StructureUpgrade(c).run(QStringLiteral(QWN6100_UPGRADE_FILE));
+    QVERIFY2(result.ok(), qPrintable(result.failures.join(QLatin1Char('\n'))));
+    const auto stored = [&c](const QString &sql) {
+        QList<double> values;
+        const ResultSet rows = c.query(QStringLiteral("UserQry"), sql);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            values << (rows.isNull(r, 0) ? -1.0 : rows.value(r, 0).toDouble());
+        return values;
+    };
+    QCOMPARE(stored(QStringLiteral("select InStockTotal from Stock order by Stock_ID")),
+             (QList<double>{0, 0, 0, 0, 1.5e-6, 0.0001, 3, -1}));
+    QCOMPARE(stored(QStringLiteral("select StockAmount from PartStockInfo order by AutoIndex")), (QList<double>{0, 0, 0.5}));
 }
 
 void TestAccountSet::failedBatchesAreReported()

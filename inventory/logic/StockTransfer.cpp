@@ -216,7 +216,7 @@ std::optional<TransferRefusal> transferLineRefusal(double quantity, double liste
     if (!(quantity > 0))
         return TransferRefusal{QStringLiteral("请输入调拔数量!"), QString(), TransferBox::Quantity};
     if (quantity > listedTotal)
-        return TransferRefusal{QStringLiteral("调拔数量不能超过:") + generalNumberText(listedTotal), QString(), TransferBox::Quantity};
+        return TransferRefusal{QStringLiteral("调拔数量不能超过:") + plainNumberText(listedTotal), QString(), TransferBox::Quantity};
     if (receivingName.trimmed().isEmpty())
         return TransferRefusal{QStringLiteral("收贷仓库?"), QString(), TransferBox::Receiving};
     return std::nullopt;

@@ -43,8 +43,8 @@ double StockFinderPick::cutAmount(const FinderBatch &batch, const QString &calle
     // An overflow brings goods in, so the batch's stock does not limit it.
     if (callerMode == kCallerOverflowBill || BatchWithdrawal::atMost(amount + onBill, batch.inStockTotal))
         return amount;
-    const double rest = batch.inStockTotal - onBill;
-    *message = QStringLiteral("这批药品最多只有") + generalNumberText(rest);
+    const double rest = BatchWithdrawal::rest(batch.inStockTotal, onBill);
+    *message = QStringLiteral("这批药品最多只有") + plainNumberText(rest);
     return rest;
 }
 

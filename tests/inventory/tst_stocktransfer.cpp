@@ -131,23 +131,27 @@ void TestStockTransfer::cleanup()
 void TestStockTransfer::lineChecks_data()
 {
     QTest::addColumn<double>("quantity");
+    QTest::addColumn<double>("listed"); // the batch's stock as the list shows it
     QTest::addColumn<QString>("receiving");
     QTest::addColumn<QString>("text"); // empty: the line may be added
     QTest::addColumn<int>("focus");
-    QTest::newRow("no quantity") << 0.0 << QString() << QStringLiteral("请输入调拔数量!") << int(TransferBox::Quantity);
-    QTest::newRow("a negative quantity") << -3.0 << QStringLiteral("乙") << QStringLiteral("请输入调拔数量!") << int(TransferBox::Quantity);
-    QTest::newRow("above the list") << 10.5 << QString() << QStringLiteral("调拔数量不能超过:10") << int(TransferBox::Quantity);
-    QTest::newRow("no receiving warehouse") << 4.0 << QStringLiteral(" ") << QStringLiteral("收贷仓库?") << int(TransferBox::Receiving);
-    QTest::newRow("fine") << 10.0 << QStringLiteral("乙") << QString() << -1;
+    QTest::newRow("no quantity") << 0.0 << 10.0 << QString() << QStringLiteral("请输入调拔数量!") << int(TransferBox::Quantity);
+    QTest::newRow("a negative quantity") << -3.0 << 10.0 << QStringLiteral("乙") << QStringLiteral("请输入调拔数量!") << int(TransferBox::Quantity);
+    QTest::newRow("above the list") << 10.5 << 10.0 << QString() << QStringLiteral("调拔数量不能超过:10") << int(TransferBox::Quantity);
+    // A stored rest is named as a plain figure, never in the exponent form ("5E-5").
+    QTest::newRow("above a rest of 5E-5") << 1.0 << 5e-5 << QString() << QStringLiteral("调拔数量不能超过:0.00005") << int(TransferBox::Quantity);
+    QTest::newRow("no receiving warehouse") << 4.0 << 10.0 << QStringLiteral(" ") << QStringLiteral("收贷仓库?") << int(TransferBox::Receiving);
+    QTest::newRow("fine") << 10.0 << 10.0 << QStringLiteral("乙") << QString() << -1;
 }
 
 void TestStockTransfer::lineChecks()
 {
     QFETCH(double, quantity);
+    QFETCH(double, listed);
     QFETCH(QString, receiving);
     QFETCH(QString, text);
     QFETCH(int, focus);
-    const auto refusal = transferLineRefusal(quantity, 10, receiving);
+    const auto refusal = transferLineRefusal(quantity, listed, receiving);
     QCOMPARE(refusal.has_value(), !text.isEmpty());
     if (refusal) {
         QCOMPARE(refusal->text, text);

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void storedTypeOutsideTheTypesReadsAsPinyin();
     void returnPickedBatch_data();
     void returnPickedBatch();
+    void storedStockIsNamedAsAPlainFigure_data();
+    void storedStockIsNamedAsAPlainFigure();
     void expiryIsMidnightOfTheValidityDate();
     void batchListsFirstExpiringFirst_data();
     void batchListsFirstExpiringFirst();
@@ -203,6 +205,41 @@ void TestStockPicking::returnPickedBatch()
                  (QStringList{QStringLiteral("阿莫西林胶囊"), QStringLiteral("10片"), QStringLiteral("某药厂")}));
         QCOMPARE((QList<double>{choice.inPrice, choice.boxPrice}), (QList<double>{5.0, 9.0}));
     }
+}
+
+void TestStockPicking::storedStockIsNamedAsAPlainFigure_data()
+{
+    QTest::addColumn<double>("held");    // the batch's stock as stored
+    QTest::addColumn<double>("onLines"); // taken by the bill's other lines
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("pickAmount"); // -1: nothing taken
+    QTest::newRow("a rest of 5E-5") << 5e-5 << 0.0 << 1.0 << QStringLiteral("这批药品最多只有0.00005") << 5e-5;
+    QTest::newRow("5E-5 left beside the lines") << 10.0 << 9.99995 << 1.0 << QStringLiteral("这批药品最多只有0.00005") << 10 - 9.99995;
+    QTest::newRow("a rest of 1E-7, within the tolerance") << 1e-7 << 0.0 << 1.0 << QStringLiteral("此药品已经无药可卖了！") << -1.0;
+    QTest::newRow("1000000") << 1e6 << 0.0 << 2e6 << QStringLiteral("这批药品最多只有1000000") << 1e6;
+    QTest::newRow("1000000.5 beside half of it") << 1000000.5 << 500000.0 << 1e6 << QStringLiteral("这批药品最多只有500000.5") << 500000.5;
+}
+
+// The finder names what a batch has left as the tills do: a plain decimal, never the exponent form
+// ("5E-5"), and a rest within the postings' tolerance as nothing left.
+void TestStockPicking::storedStockIsNamedAsAPlainFigure()
+{
+    QFETCH(double, held);
+    QFETCH(double, onLines);
+    QFETCH(double, amount);
+    QFETCH(QString, message);
+    QFETCH(double, pickAmount);
+    FinderBatch batch;
+    batch.stockId = 1;
+    batch.validTime = QDateTime(QDate::currentDate().addDays(365), QTime(0, 0));
+    batch.inStockTotal = held;
+    FinderRequest request;
+    request.billId = QStringLiteral("LS") + QString::fromLatin1(QTest::currentDataTag());
+    request.otherLines.insert(batch.stockId, onLines);
+    const StockFinderPick::Outcome outcome = StockFinderPick(m_shop->connection()).returnPickedBatch(batch, kCallerLossBill, request, amount, 9);
+    QCOMPARE(outcome.message, message);
+    QCOMPARE(outcome.taken ? outcome.choice.amount : -1.0, pickAmount);
 }
 
 void TestStockPicking::expiryIsMidnightOfTheValidityDate()

@@ -6,6 +6,7 @@
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
+#include "selling/LayoutBoundary.h"
 #include "selling/SplitSaleTab.h"
 #include "selling/SplittingTab.h"
 #include "selling/TillBillCommands.h"
@@ -47,12 +48,15 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     top->addLayout(buildMemberAndTotals(page), 1);
     top->setAlignment(Qt::AlignTop);
 
-    QWidget *stockPanel = m_items->buildStockList(page);
+    // The stock panel comes and goes with every look-up and moves the bill list below it: the
+    // column of the lists is laid out apart, so that neither repaints the rest of the window.
+    auto *lists = new LayoutBoundary(page);
+    QWidget *stockPanel = m_items->buildStockList(lists->content());
     colourStockByExpiry();
 
     // The amounts as the bill booked them, before and after each line's discount: their footers are
     // the cash panel's 折前金额 and 折后金额.
-    DBGridBill = listGrid("DBGridBill", page, m_bill.lines());
+    DBGridBill = listGrid("DBGridBill", lists->content(), m_bill.lines());
     DBGridBill->setColumns({GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 90).withFooter(GridFooter::fixed(QStringLiteral("合 计"))),
                             GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 160),
                             GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100),
@@ -64,14 +68,15 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
                             GridColumn(QStringLiteral("Discount"), QStringLiteral("折扣"), 60),
                             GridColumn(QStringLiteral("FactMoeny"), QStringLiteral("折后金额"), 80, QStringLiteral("0.00")).withFooter(GridFooter::sum())});
 
-    QLabel *emptyStock = m_items->buildEmptyNotice(page);
+    QLabel *emptyStock = m_items->buildEmptyNotice(lists->content());
 
     auto *middle = new QHBoxLayout;
-    auto *lists = new QVBoxLayout;
-    lists->addWidget(stockPanel);
-    lists->addWidget(emptyStock);
-    lists->addWidget(DBGridBill, 1);
-    middle->addLayout(lists, 1);
+    auto *listsLayout = new QVBoxLayout(lists->content());
+    listsLayout->setContentsMargins(0, 0, 0, 0);
+    listsLayout->addWidget(stockPanel);
+    listsLayout->addWidget(emptyStock);
+    listsLayout->addWidget(DBGridBill, 1);
+    middle->addWidget(lists, 1);
     middle->addWidget(buildCashPanel());
 
     auto *layout = new QVBoxLayout(page);

@@ -263,12 +263,13 @@ void TillItemEntry::showFirstScreen()
     const bool panelWasShown = m_stockPanel->isVisible();
     followStockPanel();
     // Laid out and painted now: the event loop runs again only after the whole list. A panel that
-    // has just come up moved the boxes around it, so the window is painted whole then.
+    // has just come up moved the bill list below it: what it covered and uncovered is painted, and
+    // nothing else of the window (the lists are laid out apart from it).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (panelWasShown)
         m_stockPanel->repaint();
     else
-        m_window->repaint();
+        QCoreApplication::sendPostedEvents(m_window->window(), QEvent::UpdateRequest);
 }
 
 void TillItemEntry::followStockPanel()

@@ -1121,11 +1121,45 @@ private:
     DataGrid *m_grid;
 };
 
+// The names of a window's controls that received events of one type while it watched.
+class EventsSeen : public QObject
+{
+public:
+    EventsSeen(QWidget *window, QEvent::Type type) : m_window(window), m_type(type) { QCoreApplication::instance()->installEventFilter(this); }
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window
+            && !names.contains(watched->objectName()))
+            names << watched->objectName();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QEvent::Type m_type;
+};
+
+// Runs a window's events until a round lays nothing out: a window just shown lays itself out a
+// level of its controls a round, and repaints for it.
+void settleLayouts(QWidget *window)
+{
+    EventsSeen laidOut(window, QEvent::LayoutRequest);
+    do {
+        laidOut.names.clear();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    } while (!laidOut.names.isEmpty());
+}
+
 } // namespace
 
 // A one-letter key of a long list paints the list's first screen before the whole list is read;
 // the whole list is what stays, its first row current, so the key that takes a row takes the
-// batch it always did.
+// batch it always did. The list comes up beside the entry boxes, the totals and the buttons without
+// painting them again, which on a large shop made a good part of the wait for the list.
 void TestRetailWindow::aLongListShowsItsFirstScreenFirst()
 {
     Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), {}, [](test::TillFixture &shop) {
@@ -1144,10 +1178,18 @@ void TestRetailWindow::aLongListShowsItsFirstScreenFirst()
     PaintedRows painted(grid);
     QLineEdit *pinyin = till.child("EdtPY_Code");
     pinyin->setFocus();
+    settleLayouts(till.window->window());
+    EventsSeen paints(till.window->window(), QEvent::Paint);
     QTest::keyClick(pinyin, 'a');
     QCOMPARE(grid->model()->rowCount(), 1100);
     QVERIFY2(painted.rows.contains(RetailTill::kFirstScreenRows), qPrintable(QStringLiteral("painted: %1").arg(painted.rows.size())));
     QTRY_COMPARE(painted.rows.constLast(), 1100);
+    QStringList repainted;
+    for (const char *control : {"GroupBoxMember", "LblMoney", "EdtCheckOut", "CurStoreHouseSale", "qt_tabwidget_tabbar"}) {
+        if (paints.names.contains(QLatin1String(control)))
+            repainted << QLatin1String(control);
+    }
+    QCOMPARE(repainted, QStringList());
     QCOMPARE(grid->currentRow(), 0);
     QCOMPARE(grid->model()->index(0, 1).data().toString().trimmed(), QStringLiteral("爱0000"));
     QTest::keyClick(pinyin, Qt::Key_Shift); // takes the current row

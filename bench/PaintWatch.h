@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -58,6 +59,7 @@ public:
         double firstMs = -1; // the grid's first paint of the rows
         int firstRows = 0;
         double windowMs = -1; // the end of the window's paints from then until the grid is given rows again
+        double paintedKpx = 0; // the thousands of pixels the window's controls painted until then, each control's counted
         double wholeMs = -1;
         double clientFaults = 0; // pages the client and the server took from the kernel meanwhile
         double serverFaults = 0;
@@ -120,6 +122,10 @@ protected:
         const double now = double(m_timer.nsecsElapsed()) / 1e6;
         if (m_times.firstMs >= 0 && !m_roundOver)
             m_times.windowMs = now;
+        if (!m_roundOver) {
+            for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
+                m_times.paintedKpx += double(rect.width()) * rect.height() / 1000;
+        }
         const int shown = m_grid->model()->rowCount();
         if (watched == m_grid->viewport() && m_given && shown > 0 && m_times.wholeMs < 0) {
             if (m_times.firstMs < 0) {

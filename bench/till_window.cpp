@@ -10,8 +10,8 @@
 // Beside them raw SQLite gives the same letter's first screen by the best of its own plans (the
 // median of the fastest; see FirstScreenPlans.h) and runs the engine's translation of the till's
 // whole list, in the same run: on a connection that has run them before, and on one opened for the
-// run. Medians and the longest of the runs, each run another letter; the goal is the list shown
-// within 100 ms of the key.
+// run. Medians and the longest of the runs, each run another letter, with the pixels the window's
+// controls painted until the list was shown; the goal is the list shown within 100 ms of the key.
 //
 //   till_window [runs]
 
@@ -26,6 +26,7 @@
 #include "selling/TfrmRetail2.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/widgets/EventsSeen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,7 +61,7 @@ QChar letter(int run)
 
 struct Figures
 {
-    std::vector<double> listPainted, shown, whole, rawWhole, cpu;
+    std::vector<double> listPainted, shown, whole, rawWhole, cpu, painted;
     std::vector<std::vector<double>> rawPlans; // each of SQLite's plans for the first screen
     std::vector<const char *> planNames;
 
@@ -87,10 +88,10 @@ struct Figures
         const bool met = longest(shown) <= 100;
         const size_t best = bestPlan();
         const double rawFirst = rawPlans.empty() ? 0 : median(rawPlans[best]);
-        std::printf("%-54s list painted %6.1f ms, window %6.1f ms (longest %6.1f)  whole list %7.1f ms (longest %7.1f)"
+        std::printf("%-54s list painted %6.1f ms, window %6.1f ms (longest %6.1f; %5.0f kpx painted)  whole list %7.1f ms (longest %7.1f)"
                     "  processor %7.1f ms  | raw SQLite first screen %6.1f ms (%s; longest %6.1f), whole list %7.1f ms (longest %7.1f)"
                     "  | shown x%.1f raw's first screen  | 100 ms, %s\n",
-                    what, median(listPainted), median(shown), longest(shown), median(whole), longest(whole), median(cpu), rawFirst,
+                    what, median(listPainted), median(shown), longest(shown), median(painted), median(whole), longest(whole), median(cpu), rawFirst,
                     rawPlans.empty() ? "" : planNames[best], rawPlans.empty() ? 0.0 : longest(rawPlans[best]), median(rawWhole),
                     longest(rawWhole), rawFirst > 0 ? median(shown) / rawFirst : 0.0, met ? "met" : "MISSED");
         std::printf("%-54s raw SQLite's plans for the first screen:", "");
@@ -110,13 +111,14 @@ double timedMs(const std::function<void()> &work)
 }
 
 // Waits until the till has settled after it was shown: its tab timer has brought the sale tab and
-// put the cursor in the bar-code box, where a cashier starts.
+// put the cursor in the bar-code box, where a cashier starts, and the window has laid itself out
+// for it, as it has long before the cashier's first key.
 void settle(TfrmRetail2 &till)
 {
     auto *tabTimer = child<QTimer>(&till, "Timer1");
     while (tabTimer->isActive())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QApplication::processEvents();
+    test::settleLayouts(&till);
 }
 
 // F4, as a cashier goes to the pinyin box; the box must then hold the focus.
@@ -214,6 +216,7 @@ int main(int argc, char *argv[])
                 warm.shown.push_back(t.windowMs);
                 warm.whole.push_back(t.wholeMs);
                 warm.cpu.push_back(t.clientCpuMs);
+                warm.painted.push_back(t.paintedKpx);
             }
         }
         warm.print(qPrintable(QStringLiteral("%1: one letter, warm").arg(QLatin1String(bench::shapeName(shape)))));
@@ -235,6 +238,7 @@ int main(int argc, char *argv[])
                 opened.shown.push_back(t.windowMs);
                 opened.whole.push_back(t.wholeMs);
                 opened.cpu.push_back(t.clientCpuMs);
+                opened.painted.push_back(t.paintedKpx);
             }
             till->close();
             till.reset();

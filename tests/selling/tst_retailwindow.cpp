@@ -26,6 +26,7 @@
 #include "tests/selling/TillWindow.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/widgets/EventsSeen.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
 #include "tests/report/ReportTestSupport.h"
@@ -1121,39 +1122,6 @@ private:
     DataGrid *m_grid;
 };
 
-// The names of a window's controls that received events of one type while it watched.
-class EventsSeen : public QObject
-{
-public:
-    EventsSeen(QWidget *window, QEvent::Type type) : m_window(window), m_type(type) { QCoreApplication::instance()->installEventFilter(this); }
-    QStringList names;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == m_type && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window
-            && !names.contains(watched->objectName()))
-            names << watched->objectName();
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    QEvent::Type m_type;
-};
-
-// Runs a window's events until a round lays nothing out: a window just shown lays itself out a
-// level of its controls a round, and repaints for it.
-void settleLayouts(QWidget *window)
-{
-    EventsSeen laidOut(window, QEvent::LayoutRequest);
-    do {
-        laidOut.names.clear();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
-    } while (!laidOut.names.isEmpty());
-}
-
 } // namespace
 
 // A one-letter key of a long list paints the list's first screen before the whole list is read;
@@ -1178,8 +1146,8 @@ void TestRetailWindow::aLongListShowsItsFirstScreenFirst()
     PaintedRows painted(grid);
     QLineEdit *pinyin = till.child("EdtPY_Code");
     pinyin->setFocus();
-    settleLayouts(till.window->window());
-    EventsSeen paints(till.window->window(), QEvent::Paint);
+    test::settleLayouts(till.window->window());
+    test::EventsSeen paints(till.window->window(), QEvent::Paint);
     QTest::keyClick(pinyin, 'a');
     QCOMPARE(grid->model()->rowCount(), 1100);
     QVERIFY2(painted.rows.contains(RetailTill::kFirstScreenRows), qPrintable(QStringLiteral("painted: %1").arg(painted.rows.size())));

@@ -13,9 +13,9 @@ packages=(
   # The spreadsheet programs the sheet tests open our exports with: openpyxl and LibreOffice's
   # calc without its desktop parts (headless conversions only).
   python3-openpyxl libreoffice-calc-nogui
-  # A folder shown with the modes a stick or a share gives (a FUSE mount), for the backup folder's
-  # tests; without FUSE they test what they can without it.
-  bindfs
+  # A folder shown with the modes a stick or a share gives, and a FAT image served as a stick
+  # (FUSE mounts), for the backup folder's tests; without FUSE they test what they can without it.
+  bindfs fusefat dosfstools
 )
 missing=()
 for p in "${packages[@]}"; do

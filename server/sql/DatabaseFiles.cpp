@@ -219,6 +219,10 @@ void backup(const QString &databasePath, const QString &backupPath, Durability d
         {
             Handle from(databasePath, SQLITE_OPEN_READWRITE); // as the sessions open it (see identity)
             Handle to(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            // The copy is the server's alone. Held exclusively, it keeps the index of the log the
+            // set's own mode gives it in the server's memory, not in a file beside it mapped as
+            // shared memory, which some sticks' and shares' file systems cannot map.
+            to.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
             if (durability == Durability::Transient) {
                 // Read once and removed: no journal, and nothing waits for the disk.
                 to.exec(QStringLiteral("PRAGMA synchronous=OFF"));

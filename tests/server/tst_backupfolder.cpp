@@ -15,6 +15,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QtEndian>
 
@@ -141,9 +143,9 @@ private:
     // ShopA's own backup a.bak, made now.
     void backUpShopA();
     // A stick or a share at Backup/ (or at "stick", Backup/ a link to it): bindfs over the folder
-    // "stick-files", showing it as its options say; null, and the case skipped, where this machine
-    // cannot mount it.
-    std::unique_ptr<test::FuseMount> stickAtBackup(const QStringList &options, bool linked);
+    // "stick-files", showing it as its options say, or fusefat serving a FAT image made for it;
+    // null, and the case skipped, where this machine cannot mount it.
+    std::unique_ptr<test::FuseMount> stickAtBackup(const QString &program, const QStringList &options, bool linked);
     // The names in the backup folder that a server's work leaves only while it works.
     QStringList workLeftovers() const;
 };
@@ -190,7 +192,7 @@ void TestBackupFolder::backUpShopA()
     QVERIFY2(answer.ok, qPrintable(answer.error));
 }
 
-std::unique_ptr<test::FuseMount> TestBackupFolder::stickAtBackup(const QStringList &options, bool linked)
+std::unique_ptr<test::FuseMount> TestBackupFolder::stickAtBackup(const QString &program, const QStringList &options, bool linked)
 {
     // The stick comes in place of the backup folder's files, which are set aside.
     const QString folder = backup(QString()).chopped(1);
@@ -199,9 +201,23 @@ std::unique_ptr<test::FuseMount> TestBackupFolder::stickAtBackup(const QStringLi
     [&] { QVERIFY(QFile::rename(folder, folder + QStringLiteral("-local")) && QDir().mkpath(at) && QDir().mkpath(files)); }();
     if (linked)
         [&] { QVERIFY(QFile::link(at, folder)); }();
-    auto stick = std::make_unique<test::FuseMount>(QStringLiteral("bindfs"), QStringList(options) << files << at);
+    QStringList arguments = QStringList(options) << files << at;
+    if (program == QLatin1String("fusefat")) {
+        const QString image = m_home->path() + QStringLiteral("stick.img");
+        QFile made(image);
+        QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"));
+        if (mkfs.isEmpty()) // a user's path may leave the system's programs out
+            mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (!made.open(QIODevice::WriteOnly) || !made.resize(qint64(64) << 20) || mkfs.isEmpty()
+            || QProcess::execute(mkfs, {QStringLiteral("-n"), QStringLiteral("STICK"), image}) != 0) {
+            qInfo("no FAT image here (mkfs.vfat is missing)");
+            return nullptr;
+        }
+        arguments = QStringList(options) << image << at;
+    }
+    auto stick = std::make_unique<test::FuseMount>(program, arguments);
     if (!stick->mounted()) {
-        qInfo("no bindfs mount here: %s", qPrintable(stick->output()));
+        qInfo("no %s mount here: %s", qPrintable(program), qPrintable(stick->output()));
         return nullptr;
     }
     return stick;
@@ -477,13 +493,21 @@ void TestBackupFolder::anotherUsersFileNeedsTheDatabaseLogin()
 
 void TestBackupFolder::backupsOnADiskWithoutModes_data()
 {
+    QTest::addColumn<QString>("program");     // what mounts the stick
     QTest::addColumn<QStringList>("options"); // bindfs's: the modes the stick shows, and what a change of them does
     QTest::addColumn<bool>("linked");         // Backup/ a link to the stick
+    QTest::addColumn<QString>("copy");        // the name the menu backup is given
+    const QString bindfs = QStringLiteral("bindfs");
+    const QString dated = QStringLiteral("ShopA20261212备份.bak");
     const QStringList exFat{QStringLiteral("-p"), QStringLiteral("a+rwx"), QStringLiteral("--chmod-ignore")};
-    QTest::newRow("exFAT: every folder every user's, modes ignored") << exFat << false;
-    QTest::newRow("Backup a link to an exFAT stick") << exFat << true;
+    QTest::newRow("exFAT: every folder every user's, modes ignored") << bindfs << exFat << false << dated;
+    QTest::newRow("Backup a link to an exFAT stick") << bindfs << exFat << true << dated;
     QTest::newRow("FAT as a desktop mounts it: all the user's, every mode change refused")
-        << QStringList{QStringLiteral("-p"), QStringLiteral("u=rwx:go="), QStringLiteral("--chmod-deny")} << false;
+        << bindfs << QStringList{QStringLiteral("-p"), QStringLiteral("u=rwx:go="), QStringLiteral("--chmod-deny")} << false << dated;
+    // Its folders show as the server's own, so the backup is written on the stick itself, which can
+    // map no file as shared memory (and takes short Latin names only).
+    QTest::newRow("FAT served by fusefat: no shared memory")
+        << QStringLiteral("fusefat") << QStringList{QStringLiteral("-o"), QStringLiteral("rw+")} << false << QStringLiteral("ShopA-copy.bak");
 }
 
 // The backup folder on a stick whose file system keeps no Unix modes: the menu backup to a new
@@ -492,29 +516,29 @@ void TestBackupFolder::backupsOnADiskWithoutModes_data()
 // after a restart (one an earlier server left there included).
 void TestBackupFolder::backupsOnADiskWithoutModes()
 {
+    QFETCH(QString, program);
     QFETCH(QStringList, options);
     QFETCH(bool, linked);
-    const auto stick = stickAtBackup(options, linked);
+    QFETCH(QString, copy);
+    const auto stick = stickAtBackup(program, options, linked);
     if (!stick)
         QSKIP("this machine cannot mount such a file system here (FUSE, bindfs or the right is missing)");
     const auto admin = administrator(false);
     m_setUp->execute(QStringLiteral("UserQry"), QStringLiteral("Use ShopA"));
     m_setUp->execute(QStringLiteral("UserQry"), QStringLiteral("create table mark(x int)"));
-    for (const char *statement : {"backup database ShopA to disk='ShopA20261212备份.bak' with init",
-                                  "backup database ShopA to disk='AutoBackup_ShopA.bak' with init", "mark",
-                                  "backup database ShopA to disk='AutoBackup_ShopA.bak' with init"}) {
-        if (QByteArrayView(statement) == "mark") { // what only the second exit backup holds
+    for (const QString &file : {copy, QStringLiteral("AutoBackup_ShopA.bak"), QStringLiteral("mark"), QStringLiteral("AutoBackup_ShopA.bak")}) {
+        if (file == QLatin1String("mark")) { // what only the second exit backup holds
             m_setUp->execute(QStringLiteral("UserQry"), QStringLiteral("insert into mark values (1)"));
             continue;
         }
-        const Response answer = admin->sql(QString::fromUtf8(statement));
+        const Response answer = admin->sql(QStringLiteral("backup database ShopA to disk='%1' with init").arg(file));
         QVERIFY2(answer.ok, qPrintable(answer.error));
         QCOMPARE(workLeftovers(), QStringList());
     }
     m_setUp->execute(QStringLiteral("UserQry"), QStringLiteral("Use master"));
     const auto restorer = administrator(true);
-    for (const auto &[file, hasMark] : {std::pair{"ShopA20261212备份.bak", false}, std::pair{"AutoBackup_ShopA.bak", true}}) {
-        const Response restored = restorer->sql(QStringLiteral("restore database ShopA from disk='%1'").arg(QString::fromUtf8(file)));
+    for (const auto &[file, hasMark] : {std::pair{copy, false}, std::pair{QStringLiteral("AutoBackup_ShopA.bak"), true}}) {
+        const Response restored = restorer->sql(QStringLiteral("restore database ShopA from disk='%1'").arg(file));
         QVERIFY2(restored.ok, qPrintable(restored.error));
         const auto reader = connect(QStringLiteral("ShopA"));
         QCOMPARE(reader->query(QStringLiteral("UserQry"), QStringLiteral("select count(*) from mark")).value(0, 0).toInt(), hasMark ? 1 : 0);
@@ -538,7 +562,7 @@ void TestBackupFolder::aFullStickKeepsTheOlderBackup()
     const SmallDisk disk(m_home->path() + QStringLiteral("stick-files"), size * 3 / 2);
     if (!disk.mounted())
         QSKIP("no right to mount a file system here");
-    const auto stick = stickAtBackup({QStringLiteral("-p"), QStringLiteral("a+rwx"), QStringLiteral("--chmod-ignore")}, false);
+    const auto stick = stickAtBackup(QStringLiteral("bindfs"), {QStringLiteral("-p"), QStringLiteral("a+rwx"), QStringLiteral("--chmod-ignore")}, false);
     if (!stick)
         QSKIP("this machine cannot mount such a file system here (FUSE, bindfs or the right is missing)");
     const auto admin = administrator(false);

@@ -37,7 +37,11 @@ FuseMount::FuseMount(const QString &program, const QStringList &arguments) : m_m
         if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != test)
             ::_exit(127);
     });
+    // What the program says goes to a file: a pipe that nobody reads while the test waits on the
+    // server would fill, stop the program, and with it every file operation on its mount.
+    m_log.open();
     m_shell.setProcessChannelMode(QProcess::MergedChannels);
+    m_shell.setStandardOutputFile(m_log.fileName());
     m_shell.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), QLatin1String(kShell), QStringLiteral("sh"), m_mountPoint,
                                                          program, QStringLiteral("-f")}
                                                  + arguments);
@@ -48,7 +52,7 @@ FuseMount::FuseMount(const QString &program, const QStringList &arguments) : m_m
         m_shell.waitForFinished(20);
     }
     if (!m_mounted)
-        m_output = QString::fromLocal8Bit(m_shell.readAll());
+        m_output = QString::fromLocal8Bit(m_log.readAll());
 }
 
 FuseMount::~FuseMount()

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
 namespace qwn::test {
 
@@ -26,6 +27,7 @@ public:
     QString output() const { return m_output; }
 
 private:
+    QTemporaryFile m_log;
     QProcess m_shell;
     QString m_mountPoint;
     QString m_output;

@@ -208,14 +208,14 @@ Sql transferCabinetStatement(const QString &entry, const QList<int> &cabinetIds,
 
 int transferQuantityLimit(double inStockTotal)
 {
-    return inStockTotal > 0 ? int(std::floor(inStockTotal)) : 0;
+    return inStockTotal > 0 ? int(std::floor(inStockTotal + BatchWithdrawal::kTolerance)) : 0;
 }
 
 std::optional<TransferRefusal> transferLineRefusal(double quantity, double listedTotal, const QString &receivingName)
 {
     if (!(quantity > 0))
         return TransferRefusal{QStringLiteral("请输入调拔数量!"), QString(), TransferBox::Quantity};
-    if (quantity > listedTotal)
+    if (!BatchWithdrawal::atMost(quantity, listedTotal))
         return TransferRefusal{QStringLiteral("调拔数量不能超过:") + plainNumberText(listedTotal), QString(), TransferBox::Quantity};
     if (receivingName.trimmed().isEmpty())
         return TransferRefusal{QStringLiteral("收贷仓库?"), QString(), TransferBox::Receiving};

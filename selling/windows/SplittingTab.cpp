@@ -1,6 +1,7 @@
 // The till's splitting tab: packs of a batch opened into a pool of units.
 #include "selling/SplittingTab.h"
 
+#include "common/BatchWithdrawal.h"
 #include "common/LookupLists.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"
@@ -162,7 +163,7 @@ bool SplittingTab::checkPacks()
     }
     if (!m_chosenBatch)
         return true;
-    if (m_chosenBatch->inStockTotal < *packs) {
+    if (!BatchWithdrawal::atMost(*packs, m_chosenBatch->inStockTotal)) {
         MessageService::notice(QStringLiteral("没有这么多数量可用！"), this);
         EdtCDrugAmount->setText(plainNumberText(m_chosenBatch->inStockTotal));
         return false;

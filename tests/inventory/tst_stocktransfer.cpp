@@ -142,6 +142,8 @@ void TestStockTransfer::lineChecks_data()
     QTest::newRow("above a rest of 5E-5") << 1.0 << 5e-5 << QString() << QStringLiteral("调拔数量不能超过:0.00005") << int(TransferBox::Quantity);
     QTest::newRow("no receiving warehouse") << 4.0 << 10.0 << QStringLiteral(" ") << QStringLiteral("收贷仓库?") << int(TransferBox::Receiving);
     QTest::newRow("fine") << 10.0 << 10.0 << QStringLiteral("乙") << QString() << -1;
+    // The list shows 0.7 less 0.4 as 0.3; the box offers 0.3, which the batch holds.
+    QTest::newRow("all of a rest a hair below its figure") << 0.3 << 0.7 - 0.4 << QStringLiteral("乙") << QString() << -1;
 }
 
 void TestStockTransfer::lineChecks()
@@ -166,6 +168,7 @@ void TestStockTransfer::quantityLimit_data()
     QTest::newRow("whole") << 10.0 << 10;
     QTest::newRow("a half cut") << 5.5 << 5;
     QTest::newRow("below one: no bound") << 0.5 << 0;
+    QTest::newRow("a hair below 3 (4.1 less 1.1)") << 4.1 - 1.1 << 3;
 }
 
 void TestStockTransfer::quantityLimit()

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void priceBoxFollowsTheRight_data();
     void priceBoxFollowsTheRight();
     void splittingTab();
+    void theLastPackOfABatchAHairShortOpens();
     void snapshots();
 };
 
@@ -603,6 +604,27 @@ void TestSplitPack::expiredPoolClickedIsRefused()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
     QCOMPARE(t.till.messages.texts(), QStringList{QStringLiteral("此药品已经过期不能被销售！")});
     QVERIFY(t.till.child("EdtPartName")->text().isEmpty());
+}
+
+// A batch of 1.4 sold 0.4 holds 0.9999999999999999: its last pack opens, as the list's 1 says.
+void TestSplitPack::theLastPackOfABatchAHairShortOpens()
+{
+    SplitTill t;
+    t.till.shop.connection().execute(QStringLiteral("CommandQry"),
+                                     QStringLiteral("update Stock set InStockTotal=1.4-0.4 where Stock_ID=%1").arg(t.batch));
+    t.pages()->setCurrentIndex(2);
+    QLineEdit *pinyin = t.till.child("EdtCPY_Code");
+    pinyin->setFocus();
+    QTest::keyClicks(pinyin, QStringLiteral("py"));
+    auto *batches = t.till.child<DataGrid>("DBGridCStock");
+    QCOMPARE(batches->model()->rowCount(), 1);
+    QTest::mouseClick(batches->viewport(), Qt::LeftButton, {}, batches->visualRect(batches->model()->index(0, 1)).center());
+    QLineEdit *packs = t.till.child("EdtCDrugAmount");
+    packs->setFocus();
+    packs->setText(QStringLiteral("1"));
+    t.till.child("EdtCPartPrice")->setFocus(); // leaving the packs
+    QCOMPARE(t.till.messages.texts(), QStringList());
+    QCOMPARE(t.till.child("EdtCPartAmount")->text(), QStringLiteral("10"));
 }
 
 void TestSplitPack::splittingTab()

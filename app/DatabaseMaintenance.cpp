@@ -4,7 +4,6 @@
 #include "common/ServerTime.h"
 #include "data/SocketConnection.h"
 #include "data/Sql.h"
-#include "wire/BackupName.h"
 
 namespace qwn {
 
@@ -15,11 +14,6 @@ const QString kUserQry = QStringLiteral("UserQry");
 QString DatabaseMaintenance::currentDatabase()
 {
     return m_connection.query(kUserQry, "Select Db_Name() as DbName").value(0, 0).toString();
-}
-
-QString DatabaseMaintenance::suggestedBackupName(const QString &databaseName, const QDate &serverDate)
-{
-    return datedBackupName(databaseName, serverDate);
 }
 
 void DatabaseMaintenance::backup(const QString &file)

@@ -19,9 +19,6 @@ public:
         : m_connection(connection), m_userName(userName) {}
 
     QString currentDatabase();
-    // The file name the backup dialog suggests: the set's database name, the server date as
-    // yyyymmdd, then "备份" (each set its own: a backup replaces only one of its own set).
-    static QString suggestedBackupName(const QString &databaseName, const QDate &serverDate);
 
     // Backs the current set up into the file; throws DataError.
     void backup(const QString &file);

@@ -9,6 +9,7 @@
 #include "common/CredentialCheck.h"
 #include "data/DataError.h"
 #include "app/DatabaseMaintenance.h"
+#include "wire/BackupName.h"
 #include "common/login/DatabaseOptions.h"
 #include "app/ExitBackup.h"
 #include "common/widgets/BackupFileDialog.h"
@@ -755,7 +756,7 @@ bool TfrmMain::formCloseQuery()
 bool TfrmMain::backupDatabase()
 {
     DatabaseMaintenance maintenance(m_connection, m_login.FUserName);
-    const QString suggested = DatabaseMaintenance::suggestedBackupName(maintenance.currentDatabase(), serverNow(m_connection).date());
+    const QString suggested = datedBackupName(maintenance.currentDatabase(), serverNow(m_connection).date());
     const QString file = askBackupSaveName(this, m_connection, suggested, QStringLiteral(".bak"));
     if (file.isEmpty())
         return false;

@@ -5,6 +5,7 @@
 #include "data/DataError.h"
 #include "app/DatabaseLogin.h"
 #include "app/DatabaseMaintenance.h"
+#include "wire/BackupName.h"
 #include "common/IniFile.h"
 #include "passwordhash/PasswordHash.h"
 #include "tests/support/GuardedTest.h"
@@ -175,7 +176,7 @@ void TestAccountSetAdmin::menuBackupAndRestore()
     test::AccountSetFixture set;
     SocketConnection &c = set.connection();
     DatabaseMaintenance maintenance(c, QStringLiteral("系统管理员"));
-    QCOMPARE(DatabaseMaintenance::suggestedBackupName(QStringLiteral("TestShop"), QDate(2004, 3, 5)), QStringLiteral("TestShop20040305备份"));
+    QCOMPARE(datedBackupName(QStringLiteral("TestShop"), QDate(2004, 3, 5)), QStringLiteral("TestShop20040305备份"));
     const QString file = set.home().path() + QStringLiteral("Backup/20261212备份.bak");
     maintenance.backup(file);
     maintenance.logBackup(file);

@@ -69,7 +69,7 @@ bool AppServer::start(QString *error, QString *warnings)
 
 bool AppServer::isValidDatabaseName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,19}$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QLatin1String(kDatabaseNamePattern)));
     return pattern.match(name).hasMatch();
 }
 

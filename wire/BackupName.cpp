@@ -68,8 +68,8 @@ QString databaseOfBackupName(const QString &relative)
 {
     // A database's name as the server takes it; the dated name's eight digits are the last before
     // "备份", so a name that ends in digits keeps them.
-    static const QRegularExpression names(QStringLiteral("^(?:AutoBackup_([A-Za-z][A-Za-z0-9_]{0,19})\\.bak"
-                                                         "|([A-Za-z][A-Za-z0-9_]{0,19})[0-9]{8}备份(?:\\.bak)?)$"),
+    static const QRegularExpression names(QStringLiteral("^(?:AutoBackup_(%1)\\.bak|(%1)[0-9]{8}备份(?:\\.bak)?)$")
+                                              .arg(QLatin1String(kDatabaseNamePattern)),
                                           QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = names.match(relative.section(QLatin1Char('/'), -1));
     return match.captured(1) + match.captured(2);

@@ -21,6 +21,9 @@ struct BackupName
     static QString outsideRefusal(const QString &written);
 };
 
+// A database's name as the server takes it (a regular expression, unanchored).
+inline constexpr char kDatabaseNamePattern[] = "[A-Za-z][A-Za-z0-9_]{0,19}";
+
 // The names the program gives an account set's backups: the exit backup's, and the one the menu
 // backup offers for a day (the save dialog adds ".bak"). They are that set's alone.
 QString exitBackupName(const QString &databaseName);

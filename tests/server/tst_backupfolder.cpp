@@ -591,6 +591,7 @@ void TestBackupFolder::eachSetsBackupNamesAreItsOwn_data()
         << "ShopA" << QStringLiteral("每日/shopb20261213备份.BAK") << false << true;
     QTest::newRow("a name only alike") << "ShopA" << "ShopB-copy.bak" << false << false;
     QTest::newRow("the exit name of no set") << "ShopA" << "AutoBackup_ShopC.bak" << false << false;
+    QTest::newRow("the exit name of the server's catalogue, no set") << "ShopA" << "AutoBackup_master.bak" << false << false;
     QTest::newRow("the set's own name over another set's backup") << "ShopB" << "AutoBackup_ShopB.bak" << true << false;
     QTest::newRow("another set's backup at no set's name") << "ShopB" << "ShopA-copy.bak" << true << true;
 }

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void wrongColumnsAreRefused();
     void backupNames_data();
     void backupNames();
+    void setOfBackupName_data();
+    void setOfBackupName();
 };
 
 void TestWire::responseRoundTrip()
@@ -323,6 +325,28 @@ void TestWire::backupNames()
     QCOMPARE(name.relative, relative);
     QCOMPARE(name.ok(), !relative.isEmpty());
     QCOMPARE(name.refusal.isEmpty(), name.ok());
+}
+
+void TestWire::setOfBackupName_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("set"); // empty: a name the program gives no set
+    QTest::newRow("exit backup") << exitBackupName(QStringLiteral("ShopA")) << "ShopA";
+    QTest::newRow("dated, as offered") << datedBackupName(QStringLiteral("ShopA"), QDate(2026, 12, 13)) << "ShopA";
+    QTest::newRow("dated, as saved") << "ShopA20261213备份.bak" << "ShopA";
+    QTest::newRow("other letters, in a folder") << "2026/autobackup_SHOPA.BAK" << "SHOPA";
+    QTest::newRow("a set whose name ends in digits") << "Shop220261213备份.bak" << "Shop2";
+    QTest::newRow("no set's name") << "AutoBackup_.bak" << "";
+    QTest::newRow("a name longer than a set's") << "AutoBackup_ABCDEFGHIJKLMNOPQRSTU.bak" << "";
+    QTest::newRow("a name only alike") << "ShopAB-copy.bak" << "";
+    QTest::newRow("the exit name but another ending") << "AutoBackup_ShopA.bak.old" << "";
+}
+
+void TestWire::setOfBackupName()
+{
+    QFETCH(QString, relative);
+    QFETCH(QString, set);
+    QCOMPARE(databaseOfBackupName(relative), set);
 }
 
 QWN_TEST_GUILESS_MAIN(TestWire)

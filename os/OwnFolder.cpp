@@ -87,7 +87,9 @@ OwnFolder::OwnFolder(const QString &parent, const QByteArray &prefix)
         if (folder < 0) {
             if (errno == ENOENT)
                 continue; // another process's tidy-up took it: another name
+            const int error = errno;
             ::unlinkat(m_parent, name.constData(), AT_REMOVEDIR);
+            errno = error;
             break;
         }
         if (!names(m_parent, name, folder)) {

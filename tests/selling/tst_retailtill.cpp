@@ -736,6 +736,11 @@ void fillManyOfA(test::TillFixture &shop)
     for (int i = walked + 1; i <= walked + 150; ++i)
         addDrug(i, QStringLiteral("C%1").arg((i * 7919) % 150), QStringLiteral("阿3%1").arg((i * 131) % 150, 4, 10, QLatin1Char('0')), true,
                 100 + i % 50);
+    // Three drugs of D among the names the walk reads, the rest beyond them.
+    for (int i = walked + 151; i <= walked + 153; ++i)
+        addDrug(i, QStringLiteral("D%1").arg(i), QStringLiteral("阿1999%1").arg(i - walked - 151), true, 100);
+    for (int i = walked + 154; i <= walked + 303; ++i)
+        addDrug(i, QStringLiteral("D%1").arg(i), QStringLiteral("阿4%1").arg(i, 5, 10, QLatin1Char('0')), true, 100);
     shop.insertMany(QStringLiteral("insert into DrugInfo (Drug_ID,DrugNo,PY_Code,DrugName,isChecked,RetailMoney,DrugUnit) values "), drugs);
     shop.insertMany(QStringLiteral("insert into Stock (Stock_ID,Drug_ID,PasselNO,ValidTime,InStockTotal,Cabinet_ID,CabinetName) values "),
                     batches);
@@ -771,6 +776,9 @@ void TestRetailTill::firstScreenBeginsTheWholeList_data()
                                                            << QStringLiteral("阿30001") << false;
     QTest::newRow("a letter beyond the walk, anywhere in the code") << int(StockLookUp::PinYin) << QStringLiteral("c") << QList<int>{1, 2}
                                                                     << QStringLiteral("%") << firstOfC << false;
+    // A few rows within the walk and a screen's more beyond it.
+    QTest::newRow("a letter partly within the walk") << int(StockLookUp::PinYin) << QStringLiteral("d") << every << QString()
+                                                     << QStringLiteral("阿19990") << false;
     // It comes first in the list, before every name.
     QTest::newRow("one letter, a drug without a name") << int(StockLookUp::PinYin) << QStringLiteral("a") << every << QString() << QString()
                                                        << true;

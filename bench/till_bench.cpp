@@ -163,6 +163,11 @@ void rawCheckout(Raw &raw, const QString &bill)
     raw.run(QStringLiteral("update PartStockInfo set StockAmount=StockAmount-Sale.AllSaleAmount from (select Part_ID, sum(SaleAmount) as "
                            "AllSaleAmount from SaleTemp where Sale_ID=")
             + b + QStringLiteral(" and Part_ID>0 group by Part_ID) as Sale where PartStockInfo.AutoIndex=Sale.Part_ID"));
+    // The rests the sale left within the tolerance stored as 0, as the till stores them.
+    raw.run(QStringLiteral("update Stock set InStockTotal=0 where Stock_ID in (select Stock_ID from SaleTemp where Sale_ID=") + b
+            + QStringLiteral(" and Part_ID is null) and InStockTotal<>0 and abs(InStockTotal)<=0.000001"));
+    raw.run(QStringLiteral("update PartStockInfo set StockAmount=0 where AutoIndex in (select Part_ID from SaleTemp where Sale_ID=") + b
+            + QStringLiteral(" and Part_ID>0) and StockAmount<>0 and abs(StockAmount)<=0.000001"));
     raw.run(QStringLiteral("delete from SaleTemp where Sale_ID=") + b + QStringLiteral(" and HangIt=0"));
     raw.run(QStringLiteral("commit"));
 }

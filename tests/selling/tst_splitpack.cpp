@@ -440,6 +440,15 @@ struct SplitTill
         till.waitForSaleTab();
     }
     QTabWidget *pages() { return till.child<QTabWidget>("PageControl1"); }
+    // The splitting tab's batches after "py" was typed in its pinyin box.
+    DataGrid *batchesToOpen()
+    {
+        pages()->setCurrentIndex(2);
+        QLineEdit *pinyin = till.child("EdtCPY_Code");
+        pinyin->setFocus();
+        QTest::keyClicks(pinyin, QStringLiteral("py"));
+        return till.child<DataGrid>("DBGridCStock");
+    }
     QString label(const char *name) { return till.child<QLabel>(name)->text(); }
 
     int batch = 0;
@@ -612,11 +621,7 @@ void TestSplitPack::theLastPackOfABatchAHairShortOpens()
     SplitTill t;
     t.till.shop.connection().execute(QStringLiteral("CommandQry"),
                                      QStringLiteral("update Stock set InStockTotal=1.4-0.4 where Stock_ID=%1").arg(t.batch));
-    t.pages()->setCurrentIndex(2);
-    QLineEdit *pinyin = t.till.child("EdtCPY_Code");
-    pinyin->setFocus();
-    QTest::keyClicks(pinyin, QStringLiteral("py"));
-    auto *batches = t.till.child<DataGrid>("DBGridCStock");
+    auto *batches = t.batchesToOpen();
     QCOMPARE(batches->model()->rowCount(), 1);
     QTest::mouseClick(batches->viewport(), Qt::LeftButton, {}, batches->visualRect(batches->model()->index(0, 1)).center());
     QLineEdit *packs = t.till.child("EdtCDrugAmount");
@@ -630,11 +635,7 @@ void TestSplitPack::theLastPackOfABatchAHairShortOpens()
 void TestSplitPack::splittingTab()
 {
     SplitTill t;
-    t.pages()->setCurrentIndex(2);
-    QLineEdit *pinyin = t.till.child("EdtCPY_Code");
-    pinyin->setFocus();
-    QTest::keyClicks(pinyin, QStringLiteral("py"));
-    auto *batches = t.till.child<DataGrid>("DBGridCStock");
+    auto *batches = t.batchesToOpen();
     QCOMPARE(batches->model()->rowCount(), 1);
     // Valid for 20 days, within the 30 warning days.
     QCOMPARE(batches->model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0xEB, 0xF3, 0xD9));
@@ -664,7 +665,7 @@ void TestSplitPack::splittingTab()
     QCOMPARE(packs->text(), QStringLiteral("0"));
     if (qEnvironmentVariableIsSet("QWN6100_SCREENSHOTS")) {
         const QString folder = qEnvironmentVariable("QWN6100_SCREENSHOTS") + QLatin1Char('/');
-        QTest::keyClicks(pinyin, QStringLiteral("py"));
+        QTest::keyClicks(t.till.child("EdtCPY_Code"), QStringLiteral("py"));
         QTest::qWait(200);
         t.till.area.grab().save(folder + QStringLiteral("retail2-splitting.png"));
         t.pages()->setCurrentIndex(1);

@@ -405,6 +405,11 @@ LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID
 LEFT JOIN PartStockInfo PS ON PS.AutoIndex = P.Part_Id
 LEFT JOIN DrugPart DP ON DP.Part_ID = IsNull(P.PartStock_ID, PS.Part_ID)
 GO
+-- A drug's batches in the order of their keys, with their stock and warehouse: the tills' look-ups
+-- judge a letter's batches from the index alone and read the rows of those that pass only, which
+-- in a shop with little in stock, or a warehouse holding few of the batches, are few.
+CREATE INDEX IX_Stock_Drug_Batch ON Stock (Drug_ID, Stock_ID, InStockTotal, Cabinet_ID)
+GO
 -- The tills read a bill's lines by its number, and a cashier's sales by time.
 CREATE INDEX IX_SaleTemp_Sale_ID ON SaleTemp (Sale_ID)
 GO

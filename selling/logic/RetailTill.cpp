@@ -225,13 +225,15 @@ Sql RetailTill::firstScreenByBatchesStatement(StockLookUp kind, const QString &t
     if (kind != StockLookUp::PinYin || t.size() != 1)
         return {};
     // The letter's drugs are read from the pinyin index alone and their batches judged first
-    // (stock, warehouse); a drug's own row is read for the batches that pass only, and only those
-    // are sorted.
+    // (stock, warehouse) from the index of a drug's batches; a drug's own row is read for the
+    // batches that pass only, and only those are sorted. The view's drug is named by the batch's
+    // too: with the batch's key alone, statistics that call the drugs few (a set analyzed while
+    // small) let the planner read every drug again for each of the letter's drugs.
     return Sql("Select top ") + Sql::integer(kFirstScreenRows) + " " + kViewStockColumns
-           + "from (Select S.Stock_ID as Batch from Stock S inner join DrugInfo D on D.Drug_ID=S.Drug_ID Where S.InStockTotal>0"
+           + "from (Select S.Stock_ID as Batch,S.Drug_ID as Drug from Stock S inner join DrugInfo D on D.Drug_ID=S.Drug_ID Where S.InStockTotal>0"
              " and Upper(D.PY_Code) like "
            + pinyinPattern(t, likePrefix) + firstScreenCabinets(cabinetFilter, Sql("S.Cabinet_ID"))
-           + ") B cross join viewStock V Where V.Stock_ID=B.Batch and IsChecked='1'" + kFirstScreenOrder;
+           + ") B cross join viewStock V Where V.Stock_ID=B.Batch and V.Drug_ID=B.Drug and IsChecked='1'" + kFirstScreenOrder;
 }
 
 ResultSet RetailTill::lookUpFirstScreen(StockLookUp kind, const QString &typed, const QList<int> &cabinetFilter, const QString &likePrefix)

@@ -75,13 +75,18 @@ const std::vector<Statistics> &statisticsOfSets()
     static const std::vector<Statistics> sets = {
         {"new set", QString()},
         {"analyzed small, then filled",
+         QStringLiteral("('DrugInfo','IX_DrugInfo_PY_Code','10 1'),('DrugInfo','IX_DrugInfo_DrugName','10 1'),('Stock','IX_Stock_Drug_ID','10 10'),"
+                        "('Stock','IX_Stock_Drug_Batch','10 10 1 1 1')")},
+        // An index that came with a newer structure has no statistics until the set is analyzed again.
+        {"analyzed small before the index of a drug's batches",
          QStringLiteral("('DrugInfo','IX_DrugInfo_PY_Code','10 1'),('DrugInfo','IX_DrugInfo_DrugName','10 1'),('Stock','IX_Stock_Drug_ID','10 10')")},
         {"codes all alike", QStringLiteral("('DrugInfo','IX_DrugInfo_PY_Code','100000 100000'),('DrugInfo','IX_DrugInfo_DrugName','100000 1'),"
-                                           "('Stock','IX_Stock_Drug_ID','300000 3')")},
+                                           "('Stock','IX_Stock_Drug_ID','300000 3'),('Stock','IX_Stock_Drug_Batch','300000 3 1 1 1')")},
         // 300,000 drugs of a batch each, as the shop analyzed itself.
         {"large shop", QStringLiteral("('DrugInfo','IX_DrugInfo_PY_Code','300000 18'),('DrugInfo','IX_DrugInfo_DrugName','300000 1'),"
                                       "('DrugInfo','IX_DrugInfo_DrugNo','300000 1'),('DrugInfo','IX_DrugInfo_Item_Code','300000 1'),"
                                       "('DrugInfo','IX_DrugInfo_lrrq','300000 300000'),('Stock','IX_Stock_Drug_ID','300000 1'),"
+                                      "('Stock','IX_Stock_Drug_Batch','300000 1 1 1 1'),"
                                       "('Stock','IX_Stock_Drug_Cabinet_Passel','300000 1 1 1'),('Stock','IX_Stock_CabinetName','300000 300000'),"
                                       "('Stock','IX_Stock_ValidTime','300000 300000'),('Stock','IX_Stock_CheckDate','300000 300000'),"
                                       "('Stock','sqlite_autoindex_Stock_1','300000 1')")},
@@ -109,10 +114,11 @@ void TestIndexChoice::prefixSearchesUseTheirIndex_data()
     const auto range = [](const char *index) { return QStringList{QStringLiteral(" USING INDEX %1 (").arg(QLatin1String(index))}; };
     const QStringList nameWalk{QStringLiteral("SEARCH D USING INDEX IX_DrugInfo_DrugName (DrugName<?)"),
                                QStringLiteral("USE TEMP B-TREE FOR RIGHT PART OF ORDER BY")};
-    // The letter's drugs from the pinyin index alone, their batches judged, then the rows of those
-    // batches that pass by their keys.
+    // The letter's drugs from the pinyin index alone, their batches judged from the index of a
+    // drug's batches alone, and the drugs of the view by their keys, never read whole.
     const QStringList letterBatches{QStringLiteral("SEARCH D USING COVERING INDEX IX_DrugInfo_PY_Code ("),
-                                    QStringLiteral("SEARCH S USING INDEX sqlite_autoindex_Stock_1 (Stock_ID=?)")};
+                                    QStringLiteral("SEARCH S USING COVERING INDEX IX_Stock_Drug_Batch (Drug_ID=?)"),
+                                    QStringLiteral("SEARCH D USING INTEGER PRIMARY KEY (rowid=?)")};
     const struct
     {
         const char *name;

@@ -84,27 +84,46 @@ QString letter(int run)
     return QString(QChar(u'a' + run % 26));
 }
 
-// The best of raw SQLite's plans for the first screens of the runs' letters on the till's
-// warehouse: the lowest of the plans' medians, each plan's run given by `run` (the plan's
-// statement and the run's number); `plans` gets each plan's median.
-Cost bestPlan(const std::function<Cost(const QString &, int)> &run, QByteArray *plans)
+// The first screens of the runs' letters on the till's warehouse, on both sides and by each of raw
+// SQLite's plans, one after another in each run: the machine's speed drifts during a benchmark
+// (by half on a shared one, for a minute at a time), and a few milliseconds measured minutes
+// apart would compare the drift. `ours` times a side's run, `raw` a plan's statement in a run.
+// The raw figure is the lowest of the plans' medians; `plans` gets each plan's median.
+struct FirstScreens
 {
-    const qsizetype count = bench::firstScreenPlans(u'a', {1}, QString(), RetailTill::kFirstScreenRows).size();
+    Cost sides[2];
     Cost best;
-    *plans = QByteArray("  raw SQLite's plans:");
-    for (qsizetype p = 0; p < count; ++p) {
-        const char *name = nullptr;
-        const Cost cost = bench::medianOf(g_runs, [&](int r) {
-            const bench::RawPlan plan = bench::firstScreenPlans(letter(r).at(0), {1}, QString(), RetailTill::kFirstScreenRows).at(p);
-            name = plan.name;
-            return run(plan.sql, r);
-        });
-        *plans += QByteArray("  ") + name + QByteArray(" ") + QByteArray::number(cost.wallMs, 'f', 2) + QByteArray(" ms (cpu ")
-                  + QByteArray::number(cost.cpuMs, 'f', 2) + QByteArray(")");
-        if (p == 0 || cost.wallMs < best.wallMs)
-            best = cost;
+    QByteArray plans;
+};
+
+FirstScreens firstScreens(const std::function<Cost(int, int)> &ours, const std::function<Cost(const QString &, int)> &raw)
+{
+    const auto plansOf = [](int run) {
+        return bench::firstScreenPlans(letter(run).at(0), {1}, QString(), RetailTill::kFirstScreenRows);
+    };
+    const qsizetype count = plansOf(0).size();
+    std::vector<Cost> sides[2];
+    std::vector<std::vector<Cost>> byPlan(static_cast<size_t>(count));
+    for (int run = 0; run < g_runs; ++run) {
+        for (int s = 0; s < 2; ++s)
+            sides[s].push_back(ours(s, run));
+        const QList<bench::RawPlan> plans = plansOf(run);
+        for (qsizetype p = 0; p < count; ++p)
+            byPlan[size_t(p)].push_back(raw(plans.at(p).sql, run));
     }
-    return best;
+    const auto median = [](const std::vector<Cost> &costs) { return bench::medianOf(int(costs.size()), [&](int r) { return costs[size_t(r)]; }); };
+    FirstScreens result;
+    for (int s = 0; s < 2; ++s)
+        result.sides[s] = median(sides[s]);
+    result.plans = QByteArray("  raw SQLite's plans:");
+    for (qsizetype p = 0; p < count; ++p) {
+        const Cost cost = median(byPlan[size_t(p)]);
+        result.plans += QByteArray("  ") + plansOf(0).at(p).name + QByteArray(" ") + QByteArray::number(cost.wallMs, 'f', 2)
+                        + QByteArray(" ms (cpu ") + QByteArray::number(cost.cpuMs, 'f', 2) + QByteArray(")");
+        if (p == 0 || cost.wallMs < result.best.wallMs)
+            result.best = cost;
+    }
+    return result;
 }
 
 QString barCode(int run)
@@ -371,28 +390,27 @@ int main(int argc, char *argv[])
             sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(g_runs), warehouse);
         for (const bench::RawPlan &plan : bench::firstScreenPlans(letter(g_runs).at(0), warehouse, QString(), RetailTill::kFirstScreenRows))
             raw.run(plan.sql);
-        for (int s = 0; s < 2; ++s)
-            times[s] = measure([&](int run) { sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse); }, s == 1);
-        QByteArray plans;
-        Cost best = bestPlan([&](const QString &sql, int) { return bench::timedCost([&] { raw.run(sql); }); }, &plans);
-        report(named("first screen, 1 letter").constData(), times, best, shownGoal(times, best));
-        std::printf("%-40s%s\n", "", plans.constData());
-        for (int s = 0; s < 2; ++s) {
-            times[s] = bench::medianOf(g_runs, [&](int run) {
+        const FirstScreens warm = firstScreens(
+            [&](int s, int run) {
+                return bench::timedCost([&] { sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse); },
+                                        s == 1 ? g_serverPid : 0);
+            },
+            [&](const QString &sql, int) { return bench::timedCost([&] { raw.run(sql); }); });
+        report(named("first screen, 1 letter").constData(), warm.sides, warm.best, shownGoal(warm.sides, warm.best));
+        std::printf("%-40s%s\n", "", warm.plans.constData());
+        const FirstScreens fresh = firstScreens(
+            [&](int s, int run) {
                 const std::unique_ptr<SocketConnection> session = newSession(s);
                 RetailTill till(*session, QStringLiteral("741"));
                 return bench::timedCost([&] { till.lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse); },
                                         s == 1 ? g_serverPid : 0);
-            });
-        }
-        best = bestPlan(
-            [&](const QString &sql, int) {
-                bench::TranslatedRaw fresh(rawFile);
-                return bench::timedCost([&] { fresh.sqlite.run(sql); });
             },
-            &plans);
-        report(named("first screen, 1 letter, new session").constData(), times, best, shownGoal(times, best));
-        std::printf("%-40s%s\n", "", plans.constData());
+            [&](const QString &sql, int) {
+                bench::TranslatedRaw opened(rawFile);
+                return bench::timedCost([&] { opened.sqlite.run(sql); });
+            });
+        report(named("first screen, 1 letter, new session").constData(), fresh.sides, fresh.best, shownGoal(fresh.sides, fresh.best));
+        std::printf("%-40s%s\n", "", fresh.plans.constData());
         for (int s = 0; s < 2; ++s)
             times[s] = measure([&](int run) { sides[s].till->lookUp(StockLookUp::PinYin, letter(run), warehouse); }, s == 1);
         report(named("whole list, 1 letter").constData(), times, measure([&](int run) {

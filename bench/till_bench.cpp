@@ -385,11 +385,16 @@ int main(int argc, char *argv[])
         bench::reshapeShop(tcp, shape, kBatches);
         translated.reshape(shape, kBatches);
         const auto named = [shape](const char *what) -> QByteArray { return QByteArray(what) + ", " + bench::shapeName(shape); };
-        // A first round of each side untimed: both start with the statements prepared and the pages read.
-        for (int s = 0; s < 2; ++s)
-            sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(g_runs), warehouse);
-        for (const bench::RawPlan &plan : bench::firstScreenPlans(letter(g_runs).at(0), warehouse, QString(), RetailTill::kFirstScreenRows))
-            raw.run(plan.sql);
+        // A first round untimed, every letter the runs take on each side and by each plan: all start
+        // with the statements prepared and the letters' pages read. The in-process side's connection
+        // filled the shop and holds much of it in its cache, the server program's connection only
+        // what it has read since it started.
+        for (int run = 0; run < g_runs; ++run) {
+            for (int s = 0; s < 2; ++s)
+                sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse);
+            for (const bench::RawPlan &plan : bench::firstScreenPlans(letter(run).at(0), warehouse, QString(), RetailTill::kFirstScreenRows))
+                raw.run(plan.sql);
+        }
         const FirstScreens warm = firstScreens(
             [&](int s, int run) {
                 return bench::timedCost([&] { sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse); },

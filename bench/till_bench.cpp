@@ -101,7 +101,8 @@ FirstScreens firstScreens(const std::function<Cost(int, int)> &ours, const std::
     const auto plansOf = [](int run) {
         return bench::firstScreenPlans(letter(run).at(0), {1}, QString(), RetailTill::kFirstScreenRows);
     };
-    const qsizetype count = plansOf(0).size();
+    const QList<bench::RawPlan> named = plansOf(0);
+    const qsizetype count = named.size();
     std::vector<Cost> sides[2];
     std::vector<std::vector<Cost>> byPlan(static_cast<size_t>(count));
     for (int run = 0; run < g_runs; ++run) {
@@ -118,7 +119,7 @@ FirstScreens firstScreens(const std::function<Cost(int, int)> &ours, const std::
     result.plans = QByteArray("  raw SQLite's plans:");
     for (qsizetype p = 0; p < count; ++p) {
         const Cost cost = median(byPlan[size_t(p)]);
-        result.plans += QByteArray("  ") + plansOf(0).at(p).name + QByteArray(" ") + QByteArray::number(cost.wallMs, 'f', 2)
+        result.plans += QByteArray("  ") + named.at(p).name + QByteArray(" ") + QByteArray::number(cost.wallMs, 'f', 2)
                         + QByteArray(" ms (cpu ") + QByteArray::number(cost.cpuMs, 'f', 2) + QByteArray(")");
         if (p == 0 || cost.wallMs < result.best.wallMs)
             result.best = cost;

@@ -522,7 +522,7 @@ void TestBackupFolder::backupsOnADiskWithoutModes()
     QFETCH(QString, copy);
     const auto stick = stickAtBackup(program, options, linked);
     if (!stick)
-        QSKIP("this machine cannot mount such a file system here (FUSE, bindfs or the right is missing)");
+        QSKIP("this machine cannot mount such a file system here (FUSE, its mounting program or the right is missing)");
     const auto admin = administrator(false);
     m_setUp->execute(QStringLiteral("UserQry"), QStringLiteral("Use ShopA"));
     m_setUp->execute(QStringLiteral("UserQry"), QStringLiteral("create table mark(x int)"));

@@ -386,22 +386,21 @@ int main(int argc, char *argv[])
         bench::reshapeShop(tcp, shape, kBatches);
         translated.reshape(shape, kBatches);
         const auto named = [shape](const char *what) -> QByteArray { return QByteArray(what) + ", " + bench::shapeName(shape); };
-        // A first round untimed, every letter the runs take on each side and by each plan: all start
-        // with the statements prepared and the letters' pages read. The in-process side's connection
-        // filled the shop and holds much of it in its cache, the server program's connection only
-        // what it has read since it started.
-        for (int run = 0; run < g_runs; ++run) {
-            for (int s = 0; s < 2; ++s)
-                sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse);
-            for (const bench::RawPlan &plan : bench::firstScreenPlans(letter(run).at(0), warehouse, QString(), RetailTill::kFirstScreenRows))
-                raw.run(plan.sql);
-        }
+        // Each side and each plan reads the run's letter once untimed, then again timed: all are timed
+        // with the statement prepared, the letter's pages read and a processor at work. The server
+        // program otherwise sleeps while raw SQLite's plans run (170 ms a run) and answers on a
+        // processor that has gone cold, 1.5-2 times slower than the same work in this process;
+        // the in-process side and raw SQLite always run right after other work.
         const FirstScreens warm = firstScreens(
             [&](int s, int run) {
+                sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse);
                 return bench::timedCost([&] { sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse); },
                                         s == 1 ? g_serverPid : 0);
             },
-            [&](const QString &sql, int) { return bench::timedCost([&] { raw.run(sql); }); });
+            [&](const QString &sql, int) {
+                raw.run(sql);
+                return bench::timedCost([&] { raw.run(sql); });
+            });
         report(named("first screen, 1 letter").constData(), warm.sides, warm.best, shownGoal(warm.sides, warm.best));
         std::printf("%-40s%s\n", "", warm.plans.constData());
         const FirstScreens fresh = firstScreens(

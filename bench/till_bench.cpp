@@ -388,18 +388,19 @@ int main(int argc, char *argv[])
         const auto named = [shape](const char *what) -> QByteArray { return QByteArray(what) + ", " + bench::shapeName(shape); };
         // Each side and each plan reads the run's letter once untimed, then again timed: all are timed
         // with the statement prepared, the letter's pages read and a processor at work. The server
-        // program otherwise sleeps while raw SQLite's plans run (170 ms a run) and answers on a
-        // processor that has gone cold, 1.5-2 times slower than the same work in this process;
+        // program otherwise sleeps while raw SQLite's plans run (about 170 ms a run here) and answers
+        // on a processor that has gone cold, 1.5-2 times slower than the same work in this process;
         // the in-process side and raw SQLite always run right after other work.
         const FirstScreens warm = firstScreens(
             [&](int s, int run) {
-                sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse);
-                return bench::timedCost([&] { sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse); },
-                                        s == 1 ? g_serverPid : 0);
+                const auto screen = [&] { sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse); };
+                screen();
+                return bench::timedCost(screen, s == 1 ? g_serverPid : 0);
             },
             [&](const QString &sql, int) {
-                raw.run(sql);
-                return bench::timedCost([&] { raw.run(sql); });
+                const auto plan = [&] { raw.run(sql); };
+                plan();
+                return bench::timedCost(plan);
             });
         report(named("first screen, 1 letter").constData(), warm.sides, warm.best, shownGoal(warm.sides, warm.best));
         std::printf("%-40s%s\n", "", warm.plans.constData());

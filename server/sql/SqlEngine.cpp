@@ -3,6 +3,7 @@
 #include "server/sql/DateText.h"
 #include "server/sql/DescriptorFolder.h"
 #include "server/sql/SetReadAhead.h"
+#include "server/sql/SharedFileMaps.h"
 #include "server/sql/SqlFunctions.h"
 #include "server/sql/SqliteHeap.h"
 #include "server/sql/StatementSplitter.h"
@@ -255,6 +256,7 @@ void SqlEngine::configureProcess()
         return sqlite3_config(SQLITE_CONFIG_MALLOC, &counted) == SQLITE_OK;
     }();
     Q_UNUSED(configured);
+    shareFileMaps(); // after the allocator: SQLite starts up on its first use
 }
 
 namespace {

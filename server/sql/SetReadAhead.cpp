@@ -1,5 +1,7 @@
 #include "server/sql/SetReadAhead.h"
 
+#include "server/sql/SharedFileMaps.h"
+
 #include <QFile>
 
 #include <sqlite3.h>
@@ -8,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -20,64 +21,93 @@ namespace qwn {
 namespace {
 
 std::mutex g_mutex;
-std::set<std::pair<dev_t, ino_t>> g_readAhead; // the files asked for already
+std::set<std::pair<dev_t, ino_t>> g_readAhead; // the files whose pages the system was asked for
 // The system is asked for a step at a time: one request for a whole large file would hold the
 // file's cache for as long as it takes to ask for every page.
 constexpr sqlite3_int64 kStep = 16 << 20;
+constexpr sqlite3_int64 kPage = 4096;
 
-// The file as SQLite's file system opens it for a connection. SQLite keeps one record of each
-// file's locks in the process and closes a descriptor of a file that the process holds locks on
-// only once it holds none, so this descriptor leaves the sessions' locks as they are.
-class SetFile
+// A connection of its own to the set, opened as the sessions open it (through the same file
+// system and for writing, though it writes nothing: the process holds its lock on a held set for
+// as long as a connection that may write has it open, while a read-only one locks and unlocks
+// the file by its own calls, which would drop the process's lock), reading the file through its
+// memory map in a read transaction: while that lasts, no checkpoint cuts the file below the size
+// it reads, so no page it touches lies past the file's end.
+class SetReader
 {
 public:
-    SetFile(sqlite3_vfs *vfs, const QByteArray &path) : m_storage(std::make_unique<char[]>(size_t(vfs->szOsFile)))
+    SetReader(const QByteArray &path, const char *fileSystem, qint64 bytes)
     {
-        m_file = reinterpret_cast<sqlite3_file *>(m_storage.get());
-        // The name a connection opens: a link's target (the file system opens no link itself, and
-        // says it followed one with a code of its own beside SQLITE_OK).
-        QByteArray full(vfs->mxPathname + 1, '\0');
-        if ((vfs->xFullPathname(vfs, path.constData(), int(full.size()), full.data()) & 0xff) != SQLITE_OK)
+        if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, fileSystem) != SQLITE_OK)
             return;
-        m_name = sqlite3_create_filename(full.constData(), "", "", 0, nullptr);
-        if (m_name)
-            vfs->xOpen(vfs, m_name, m_file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray map = "PRAGMA mmap_size=" + QByteArray::number(bytes);
+        if (sqlite3_exec(m_db, map.constData(), nullptr, nullptr, nullptr) != SQLITE_OK
+            || sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+        sqlite3_file *file = nullptr;
+        if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
+            || file->pMethods->iVersion < 3)
+            return;
+        m_file = file;
+        m_end = std::min<sqlite3_int64>(number("PRAGMA page_count") * number("PRAGMA page_size"), bytes);
     }
-    ~SetFile()
-    {
-        if (m_file->pMethods)
-            m_file->pMethods->xClose(m_file);
-        sqlite3_free_filename(m_name);
-    }
-    SetFile(const SetFile &) = delete;
-    SetFile &operator=(const SetFile &) = delete;
+    ~SetReader() { sqlite3_close(m_db); } // ends the read transaction
+    SetReader(const SetReader &) = delete;
+    SetReader &operator=(const SetReader &) = delete;
 
-    // Asks for the pages through a memory map of the file, as far as SQLite maps it.
-    void askForPages(sqlite3_int64 bytes) const
+    // Asks the system for the pages, where `askSystem`, and touches each page where this reader is
+    // the first to fill the shared map; as far as SQLite maps the file.
+    void read(bool askSystem)
     {
-        const sqlite3_io_methods *io = m_file->pMethods;
-        if (!io || io->iVersion < 3)
+        if (!m_file || m_end <= 0)
             return;
-        sqlite3_int64 size = 0;
-        if (io->xFileSize(m_file, &size) != SQLITE_OK)
-            return;
-        const sqlite3_int64 end = std::min(size, bytes);
-        sqlite3_int64 mapped = end;
-        io->xFileControl(m_file, SQLITE_FCNTL_MMAP_SIZE, &mapped);
-        for (sqlite3_int64 at = 0; at < end; at += kStep) {
-            const int step = int(std::min(kStep, end - at));
-            void *pages = nullptr;
-            if (io->xFetch(m_file, at, step, &pages) != SQLITE_OK || !pages)
-                return; // past what SQLite maps: the rest is read as the lists ask for it
-            ::madvise(pages, size_t(step), MADV_WILLNEED);
-            io->xUnfetch(m_file, at, pages);
+        bool fill = false;
+        eachStep([&](sqlite3_int64 at, char *pages, int step) {
+            if (at == 0)
+                fill = takeFilling(pages);
+            if (askSystem)
+                ::madvise(pages, size_t(step), MADV_WILLNEED);
+            return askSystem || fill;
+        });
+        if (fill) {
+            eachStep([](sqlite3_int64, char *pages, int step) {
+                const volatile char *touched = pages;
+                for (int at = 0; at < step; at += int(kPage))
+                    (void)touched[at];
+                return true;
+            });
         }
     }
 
 private:
-    sqlite3_filename m_name = nullptr;
-    std::unique_ptr<char[]> m_storage;
+    sqlite3_int64 number(const char *pragma) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_int64 value = 0;
+        if (sqlite3_prepare_v2(m_db, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return value;
+    }
+    // Calls `work` with each step of the file as SQLite maps it, until it returns false.
+    template <class Work>
+    void eachStep(Work work) const
+    {
+        for (sqlite3_int64 at = 0; at < m_end; at += kStep) {
+            const int step = int(std::min(kStep, m_end - at));
+            void *pages = nullptr;
+            if (m_file->pMethods->xFetch(m_file, at, step, &pages) != SQLITE_OK || !pages)
+                return; // past what SQLite maps: the rest is read as the lists ask for it
+            const bool more = work(at, static_cast<char *>(pages), step);
+            m_file->pMethods->xUnfetch(m_file, at, pages);
+            if (!more)
+                return;
+        }
+    }
+
+    sqlite3 *m_db = nullptr;
     sqlite3_file *m_file = nullptr;
+    sqlite3_int64 m_end = 0;
 };
 
 } // namespace
@@ -88,16 +118,15 @@ void readSetAhead(const QString &path, const char *fileSystem, qint64 bytes)
     struct stat seen;
     if (bytes <= 0 || ::stat(QFile::encodeName(path).constData(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_size == 0)
         return;
-    sqlite3_vfs *vfs = sqlite3_vfs_find(fileSystem);
-    if (!vfs)
-        return;
+    bool askSystem = false;
     {
         std::lock_guard lock(g_mutex);
-        if (!g_readAhead.insert({seen.st_dev, seen.st_ino}).second)
-            return;
+        askSystem = g_readAhead.insert({seen.st_dev, seen.st_ino}).second;
     }
+    if (!askSystem && !sharedMapWantsFilling(seen.st_dev, seen.st_ino))
+        return;
     try {
-        std::thread([vfs, name, bytes] { SetFile(vfs, name).askForPages(bytes); }).detach();
+        std::thread([name, fileSystem, bytes, askSystem] { SetReader(name, fileSystem, bytes).read(askSystem); }).detach();
     } catch (const std::system_error &) {
         // no thread to spare: the set is read as its lists ask for it
     }

@@ -25,7 +25,8 @@ struct SharedMap
     dev_t device;
     ino_t inode;
     char *pages;
-    int users; // the connections' maps it stands for
+    int users;           // the connections' maps it stands for
+    bool filled = false; // someone has taken the filling of it
 };
 
 std::mutex g_mutex;
@@ -61,7 +62,7 @@ void *sharedMap(void *place, size_t bytes, int protection, int kind, int descrip
     void *pages = g_map(nullptr, kMapReach, PROT_READ, MAP_SHARED, descriptor, 0);
     if (pages == MAP_FAILED)
         return nullptr;
-    g_maps.push_back({file.st_dev, file.st_ino, static_cast<char *>(pages), 1});
+    g_maps.push_back({file.st_dev, file.st_ino, static_cast<char *>(pages), 1, false});
     return pages;
 }
 
@@ -116,6 +117,26 @@ void *remapFile(void *pages, size_t bytes, size_t grownBytes, int flags, ...)
 }
 
 } // namespace
+
+bool sharedMapWantsFilling(dev_t device, ino_t inode)
+{
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    for (const SharedMap &map : g_maps) {
+        if (map.device == device && map.inode == inode)
+            return !map.filled;
+    }
+    return false;
+}
+
+bool takeFilling(const void *pages)
+{
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    SharedMap *map = mapHolding(pages);
+    if (!map || map->filled)
+        return false;
+    map->filled = true;
+    return true;
+}
 
 void shareFileMaps()
 {

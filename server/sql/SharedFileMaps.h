@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 namespace qwn {
 
 // Every connection of the process to one file reads its pages through one memory map of the file,
@@ -14,5 +16,11 @@ namespace qwn {
 // Installed once per process, before the first connection opens a file; a map SQLite asks for
 // otherwise (another size, place or kind) is made as SQLite asked.
 void shareFileMaps();
+
+// Whether the file has a shared map that no one has filled yet (see readSetAhead).
+bool sharedMapWantsFilling(dev_t device, ino_t inode);
+// True once for the shared map that holds `pages`: the caller fills it, touching each of its
+// pages within the file, so that the sessions' lists find them in the process's map.
+bool takeFilling(const void *pages);
 
 } // namespace qwn

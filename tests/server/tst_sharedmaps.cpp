@@ -1,11 +1,15 @@
 // The connections of the process to one file read it through one memory map, and each reads what
 // the file holds whatever happened to it since another mapped it: grown by another connection,
 // shrunk by a vacuum, another file moved over its name (a restore). The map goes with the last
-// connection to the file, so a file moved away or deleted gives its room back.
+// connection to the file, so a file moved away or deleted gives its room back. A new map is
+// filled off the sessions' path, so that a new session finds the file's pages in it.
+#include "server/sql/SetReadAhead.h"
 #include "server/sql/SqlEngine.h"
 #include "tests/support/GuardedTest.h"
+#include "tests/support/Leeway.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,7 +27,8 @@ class Db
 public:
     explicit Db(const QString &path, const QByteArray &journal = "WAL")
     {
-        sqlite3_open(path.toUtf8().constData(), &m_db);
+        // As the server opens a set.
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, SqlEngine::fileSystemFor(path));
         exec("PRAGMA journal_mode=" + journal + "; PRAGMA cache_size=-64; PRAGMA mmap_size=1073741824");
     }
     ~Db() { sqlite3_close(m_db); }
@@ -77,6 +82,23 @@ int mapsOf(const QString &path)
     return found;
 }
 
+// What of the file's map is in the process's page tables, in KiB.
+qint64 residentKiB(const QString &path)
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name = QFile::encodeName(path);
+    bool inMap = false;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (line.endsWith(name))
+            inMap = true;
+        else if (inMap && line.startsWith("Rss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestSharedMaps : public QObject
@@ -87,6 +109,7 @@ private Q_SLOTS:
     void oneMapForAsLongAsConnectionsLast();
     void readsWhatTheFileHolds_data();
     void readsWhatTheFileHolds();
+    void aNewMapIsFilled();
 };
 
 void TestSharedMaps::oneMapForAsLongAsConnectionsLast()
@@ -147,6 +170,23 @@ void TestSharedMaps::readsWhatTheFileHolds()
     QCOMPARE(reader.rows(), readerSees);
     QCOMPARE(Db(path, journal).rows(), newcomerSees);
     QCOMPARE(reader.rows(), readerSees);
+}
+
+// At the file's first open, and again once every connection to it had closed and its map gone.
+void TestSharedMaps::aNewMapIsFilled()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shop.db"));
+    Db(path).exec("create table Note (Id integer primary key, Text text)");
+    Db(path).add(1, 10000);
+    const qint64 fileKiB = QFileInfo(path).size() / 1024;
+    for (int open = 0; open < 2; ++open) {
+        Db session(path);
+        session.exec("select Text from Note where Id = 5000");
+        QVERIFY(residentKiB(path) < fileKiB / 2);
+        readSetAhead(path, SqlEngine::fileSystemFor(path), 1 << 30);
+        QTRY_VERIFY_WITH_TIMEOUT(residentKiB(path) >= fileKiB, test::kLeewayMs);
+    }
 }
 
 QWN_TEST_GUILESS_MAIN(TestSharedMaps)

@@ -110,14 +110,27 @@ private:
     sqlite3_int64 m_end = 0;
 };
 
+// The connection's main file mapped, as SQLite maps it at the first page it reads through the map.
+void mapFile(sqlite3 *db)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
+        || file->pMethods->iVersion < 3)
+        return;
+    void *pages = nullptr;
+    if (file->pMethods->xFetch(file, 0, int(kPage), &pages) == SQLITE_OK && pages)
+        file->pMethods->xUnfetch(file, 0, pages);
+}
+
 } // namespace
 
-void readSetAhead(const QString &path, const char *fileSystem, qint64 bytes)
+void readSetAhead(sqlite3 *db, const QString &path, const char *fileSystem, qint64 bytes)
 {
     const QByteArray name = path.toUtf8(); // as the connections name it
     struct stat seen;
     if (bytes <= 0 || ::stat(QFile::encodeName(path).constData(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_size == 0)
         return;
+    mapFile(db);
     bool askSystem = false;
     {
         std::lock_guard lock(g_mutex);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+struct sqlite3;
+
 namespace qwn {
 
 // Asks the system, once per file in the process, to read the first `bytes` of an account set's
@@ -16,10 +18,12 @@ namespace qwn {
 // SharedFileMaps.h) where no one has yet, which is again after every session of the set closed
 // and the map went: a new session's first list finds them mapped instead of mapping them one by
 // one, a till's first letter after a logon as quick as the next.
+// The session's connection `db` maps the file first, as it would at its first read of a page
+// through the map, so that the map is there to fill however the session's first statements read.
 // The file is read by a connection of its own through SQLite's file system `fileSystem`, as the
 // sessions open it: the process holds the set's locks, and closing a descriptor of the file that
 // SQLite does not know of would drop them all, letting another program write the set under the
 // sessions.
-void readSetAhead(const QString &path, const char *fileSystem, qint64 bytes);
+void readSetAhead(sqlite3 *db, const QString &path, const char *fileSystem, qint64 bytes);
 
 } // namespace qwn

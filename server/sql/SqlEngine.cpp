@@ -372,7 +372,7 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
     setGuarded(m_guarded);
     // As far as the memory map reaches, the set's pages go into the system's cache off the
     // requests' path, from the first open of the day on (see SetReadAhead.h).
-    readSetAhead(path, fileSystemFor(path), m_sizing.mmapBytes);
+    readSetAhead(m_db, path, fileSystemFor(path), m_sizing.mmapBytes);
 }
 
 // The actions client SQL may take. Anything else (ATTACH, pragmas, virtual tables, a new action

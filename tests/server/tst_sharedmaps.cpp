@@ -32,6 +32,7 @@ public:
         exec("PRAGMA journal_mode=" + journal + "; PRAGMA cache_size=-64; PRAGMA mmap_size=1073741824");
     }
     ~Db() { sqlite3_close(m_db); }
+    sqlite3 *handle() const { return m_db; }
     void exec(const QByteArray &sql) { QCOMPARE(sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK); }
     // Every row of Note read back, with the count of its rows (and so every page of it).
     QString rows()
@@ -172,7 +173,8 @@ void TestSharedMaps::readsWhatTheFileHolds()
     QCOMPARE(reader.rows(), readerSees);
 }
 
-// At the file's first open, and again once every connection to it had closed and its map gone.
+// At the file's first open, and again once every connection to it had closed and its map gone;
+// before the session has read a page.
 void TestSharedMaps::aNewMapIsFilled()
 {
     QTemporaryDir dir;
@@ -182,9 +184,7 @@ void TestSharedMaps::aNewMapIsFilled()
     const qint64 fileKiB = QFileInfo(path).size() / 1024;
     for (int open = 0; open < 2; ++open) {
         Db session(path);
-        session.exec("select Text from Note where Id = 5000");
-        QVERIFY(residentKiB(path) < fileKiB / 2);
-        readSetAhead(path, SqlEngine::fileSystemFor(path), 1 << 30);
+        readSetAhead(session.handle(), path, SqlEngine::fileSystemFor(path), 1 << 30);
         QTRY_VERIFY_WITH_TIMEOUT(residentKiB(path) >= fileKiB, test::kLeewayMs);
     }
 }

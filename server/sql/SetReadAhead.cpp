@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <csignal>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -27,102 +30,145 @@ std::set<std::pair<dev_t, ino_t>> g_readAhead; // the files whose pages the syst
 constexpr sqlite3_int64 kStep = 16 << 20;
 constexpr sqlite3_int64 kPage = 4096;
 
-// A connection of its own to the set, opened as the sessions open it (through the same file
-// system and for writing, though it writes nothing: the process holds its lock on a held set for
-// as long as a connection that may write has it open, while a read-only one locks and unlocks
-// the file by its own calls, which would drop the process's lock), reading the file through its
-// memory map in a read transaction: while that lasts, no checkpoint cuts the file below the size
-// it reads, so no page it touches lies past the file's end.
-class SetReader
+// The connection's main file, where SQLite's file system for it hands out mapped pages.
+sqlite3_file *mappedFile(sqlite3 *db)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
+        || file->pMethods->iVersion < 3)
+        return nullptr;
+    return file;
+}
+
+// A page touched past the file's end (the file cut while it was being filled, as a restore's copy
+// may cut a set) raises SIGBUS: on the thread that fills a map it ends the filling; anywhere else
+// the signal does what it did before.
+// Volatile, so that setting it before the touches is neither dropped nor moved past them.
+thread_local sigjmp_buf *volatile t_filling = nullptr;
+struct sigaction g_before;
+
+void onBusError(int, siginfo_t *, void *)
+{
+    if (sigjmp_buf *filling = t_filling) {
+        t_filling = nullptr;
+        siglongjmp(*filling, 1);
+    }
+    // As before: the access faults again on return, under the signal's former disposition.
+    ::sigaction(SIGBUS, &g_before, nullptr);
+}
+
+bool guardFilling()
+{
+    static const bool guarded = [] {
+        struct sigaction guard = {};
+        guard.sa_sigaction = onBusError;
+        guard.sa_flags = SA_SIGINFO;
+        sigemptyset(&guard.sa_mask);
+        return ::sigaction(SIGBUS, &guard, &g_before) == 0;
+    }();
+    return guarded;
+}
+
+// The file as SQLite's file system opens it for a connection. SQLite keeps one record of each
+// file's locks in the process and closes a descriptor of a file that the process holds locks on
+// only once it holds none, so this descriptor leaves the sessions' locks as they are. It opens
+// no log and takes no lock of its own: a connection would, and could play a log that a restore
+// moved under it or, as the last one to close, remove the log of the file that replaced the set.
+class SetFile
 {
 public:
-    SetReader(const QByteArray &path, const char *fileSystem, qint64 bytes)
+    SetFile(sqlite3_vfs *vfs, const QByteArray &path) : m_storage(std::make_unique<char[]>(size_t(vfs->szOsFile)))
     {
-        if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, fileSystem) != SQLITE_OK)
+        m_file = reinterpret_cast<sqlite3_file *>(m_storage.get());
+        // The name a connection opens: a link's target (the file system opens no link itself, and
+        // says it followed one with a code of its own beside SQLITE_OK).
+        QByteArray full(vfs->mxPathname + 1, '\0');
+        if ((vfs->xFullPathname(vfs, path.constData(), int(full.size()), full.data()) & 0xff) != SQLITE_OK)
             return;
-        const QByteArray map = "PRAGMA mmap_size=" + QByteArray::number(bytes);
-        if (sqlite3_exec(m_db, map.constData(), nullptr, nullptr, nullptr) != SQLITE_OK
-            || sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return;
-        sqlite3_file *file = nullptr;
-        if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
-            || file->pMethods->iVersion < 3)
-            return;
-        m_file = file;
-        m_end = std::min<sqlite3_int64>(number("PRAGMA page_count") * number("PRAGMA page_size"), bytes);
+        m_name = sqlite3_create_filename(full.constData(), "", "", 0, nullptr);
+        if (m_name)
+            vfs->xOpen(vfs, m_name, m_file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, nullptr);
     }
-    ~SetReader() { sqlite3_close(m_db); } // ends the read transaction
-    SetReader(const SetReader &) = delete;
-    SetReader &operator=(const SetReader &) = delete;
-
-    // Asks the system for the pages, where `askSystem`, and touches each page where this reader is
-    // the first to fill the shared map; as far as SQLite maps the file.
-    void read(bool askSystem)
+    ~SetFile()
     {
-        if (!m_file || m_end <= 0)
+        if (m_file->pMethods)
+            m_file->pMethods->xClose(m_file);
+        sqlite3_free_filename(m_name);
+    }
+    SetFile(const SetFile &) = delete;
+    SetFile &operator=(const SetFile &) = delete;
+
+    // Asks the system for the pages, where `askSystem`, and touches each page where this is the
+    // first to fill the shared map; as far as SQLite maps the file.
+    void read(sqlite3_int64 bytes, bool askSystem) const
+    {
+        const sqlite3_io_methods *io = m_file->pMethods;
+        sqlite3_int64 size = 0;
+        if (!io || io->iVersion < 3 || io->xFileSize(m_file, &size) != SQLITE_OK)
             return;
+        const sqlite3_int64 end = std::min(size, bytes);
+        sqlite3_int64 mapped = end;
+        io->xFileControl(m_file, SQLITE_FCNTL_MMAP_SIZE, &mapped);
         bool fill = false;
-        eachStep([&](sqlite3_int64 at, char *pages, int step) {
+        eachStep(end, [&](sqlite3_int64 at, char *pages, int step) {
             if (at == 0)
                 fill = takeFilling(pages);
             if (askSystem)
                 ::madvise(pages, size_t(step), MADV_WILLNEED);
             return askSystem || fill;
         });
-        if (fill) {
-            eachStep([](sqlite3_int64, char *pages, int step) {
-                const volatile char *touched = pages;
-                for (int at = 0; at < step; at += int(kPage))
-                    (void)touched[at];
-                return true;
-            });
-        }
+        if (fill)
+            eachStep(end, [](sqlite3_int64, char *pages, int step) { return touchMappedPages(pages, step); });
     }
 
 private:
-    sqlite3_int64 number(const char *pragma) const
-    {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_int64 value = 0;
-        if (sqlite3_prepare_v2(m_db, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-            value = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-        return value;
-    }
     // Calls `work` with each step of the file as SQLite maps it, until it returns false.
     template <class Work>
-    void eachStep(Work work) const
+    void eachStep(sqlite3_int64 end, Work work) const
     {
-        for (sqlite3_int64 at = 0; at < m_end; at += kStep) {
-            const int step = int(std::min(kStep, m_end - at));
+        const sqlite3_io_methods *io = m_file->pMethods;
+        for (sqlite3_int64 at = 0; at < end; at += kStep) {
+            const int step = int(std::min(kStep, end - at));
             void *pages = nullptr;
-            if (m_file->pMethods->xFetch(m_file, at, step, &pages) != SQLITE_OK || !pages)
+            if (io->xFetch(m_file, at, step, &pages) != SQLITE_OK || !pages)
                 return; // past what SQLite maps: the rest is read as the lists ask for it
             const bool more = work(at, static_cast<char *>(pages), step);
-            m_file->pMethods->xUnfetch(m_file, at, pages);
+            io->xUnfetch(m_file, at, pages);
             if (!more)
                 return;
         }
     }
 
-    sqlite3 *m_db = nullptr;
+    sqlite3_filename m_name = nullptr;
+    std::unique_ptr<char[]> m_storage;
     sqlite3_file *m_file = nullptr;
-    sqlite3_int64 m_end = 0;
 };
 
 // The connection's main file mapped, as SQLite maps it at the first page it reads through the map.
 void mapFile(sqlite3 *db)
 {
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
-        || file->pMethods->iVersion < 3)
-        return;
+    sqlite3_file *file = mappedFile(db);
     void *pages = nullptr;
-    if (file->pMethods->xFetch(file, 0, int(kPage), &pages) == SQLITE_OK && pages)
+    if (file && file->pMethods->xFetch(file, 0, int(kPage), &pages) == SQLITE_OK && pages)
         file->pMethods->xUnfetch(file, 0, pages);
 }
 
 } // namespace
+
+bool touchMappedPages(const char *pages, qint64 bytes)
+{
+    if (!guardFilling())
+        return false;
+    sigjmp_buf back;
+    if (sigsetjmp(back, 1) != 0)
+        return false;
+    t_filling = &back;
+    const volatile char *touched = pages;
+    for (qint64 at = 0; at < bytes; at += kPage)
+        (void)touched[at];
+    t_filling = nullptr;
+    return true;
+}
 
 void readSetAhead(sqlite3 *db, const QString &path, const char *fileSystem, qint64 bytes)
 {
@@ -138,8 +184,11 @@ void readSetAhead(sqlite3 *db, const QString &path, const char *fileSystem, qint
     }
     if (!askSystem && !sharedMapWantsFilling(seen.st_dev, seen.st_ino))
         return;
+    sqlite3_vfs *vfs = sqlite3_vfs_find(fileSystem);
+    if (!vfs)
+        return;
     try {
-        std::thread([name, fileSystem, bytes, askSystem] { SetReader(name, fileSystem, bytes).read(askSystem); }).detach();
+        std::thread([vfs, name, bytes, askSystem] { SetFile(vfs, name).read(bytes, askSystem); }).detach();
     } catch (const std::system_error &) {
         // no thread to spare: the set is read as its lists ask for it
     }

@@ -20,10 +20,13 @@ namespace qwn {
 // one, a till's first letter after a logon as quick as the next.
 // The session's connection `db` maps the file first, as it would at its first read of a page
 // through the map, so that the map is there to fill however the session's first statements read.
-// The file is read by a connection of its own through SQLite's file system `fileSystem`, as the
-// sessions open it: the process holds the set's locks, and closing a descriptor of the file that
-// SQLite does not know of would drop them all, letting another program write the set under the
-// sessions.
+// The file is opened through SQLite's file system `fileSystem`, as the sessions open it: the
+// process holds the set's locks, and closing a descriptor of the file that SQLite does not know
+// of would drop them all, letting another program write the set under the sessions.
 void readSetAhead(sqlite3 *db, const QString &path, const char *fileSystem, qint64 bytes);
+
+// Touches a page in every 4 KiB of a file's map from `pages` on, as the filling does; false where
+// the file ended under it (the bus error that raises ends the touching on this thread only).
+bool touchMappedPages(const char *pages, qint64 bytes);
 
 } // namespace qwn

@@ -370,9 +370,12 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
     }
     sqlite3_set_authorizer(m_db, &SqlEngine::authorize, this);
     setGuarded(m_guarded);
-    // As far as the memory map reaches, the set's pages go into the system's cache off the
-    // requests' path, from the first open of the day on (see SetReadAhead.h).
-    readSetAhead(m_db, path, fileSystemFor(path), m_sizing.mmapBytes);
+    // As far as the memory map reaches, the set's pages go into the system's cache and the
+    // process's map off the requests' path, from the first open of the day on (see
+    // SetReadAhead.h). Not master's: every hello opens it, often with no other session on it, and
+    // it would be filled anew each time for the few pages a logon reads.
+    if (!isMaster())
+        readSetAhead(m_db, path, fileSystemFor(path), m_sizing.mmapBytes);
 }
 
 // The actions client SQL may take. Anything else (ATTACH, pragmas, virtual tables, a new action

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/mman.h>
+
 using namespace qwn;
 
 namespace {
@@ -111,6 +113,7 @@ private Q_SLOTS:
     void readsWhatTheFileHolds_data();
     void readsWhatTheFileHolds();
     void aNewMapIsFilled();
+    void aFileCutWhileFilledEndsTheFilling();
 };
 
 void TestSharedMaps::oneMapForAsLongAsConnectionsLast()
@@ -187,6 +190,25 @@ void TestSharedMaps::aNewMapIsFilled()
         readSetAhead(session.handle(), path, SqlEngine::fileSystemFor(path), 1 << 30);
         QTRY_VERIFY_WITH_TIMEOUT(residentKiB(path) >= fileKiB, test::kLeewayMs);
     }
+}
+
+// A page past the file's end, as a restore's copy may cut a set while its map is filled: the
+// filling stops there and the process goes on.
+void TestSharedMaps::aFileCutWhileFilledEndsTheFilling()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("cut.db")));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(4096 * 3));
+    void *mapped = ::mmap(nullptr, 4096 * 3, PROT_READ, MAP_SHARED, file.handle(), 0);
+    QVERIFY(mapped != MAP_FAILED);
+    const char *pages = static_cast<const char *>(mapped);
+    QVERIFY(touchMappedPages(pages, 4096 * 3));
+    QVERIFY(file.resize(4096));
+    QVERIFY(!touchMappedPages(pages, 4096 * 3));
+    QVERIFY(touchMappedPages(pages, 4096));
+    QVERIFY(!touchMappedPages(pages + 4096, 4096));
+    ::munmap(mapped, 4096 * 3);
 }
 
 QWN_TEST_GUILESS_MAIN(TestSharedMaps)

@@ -2,7 +2,8 @@
 // the file holds whatever happened to it since another mapped it: grown by another connection,
 // shrunk by a vacuum, another file moved over its name (a restore). The map goes with the last
 // connection to the file, so a file moved away or deleted gives its room back. A new map is
-// filled off the sessions' path, so that a new session finds the file's pages in it.
+// filled off the sessions' path, so that a new session finds the file's pages in it; a file cut
+// while it is filled ends the filling, not the process.
 #include "server/sql/SetReadAhead.h"
 #include "server/sql/SqlEngine.h"
 #include "tests/support/GuardedTest.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <sys/mman.h>
 

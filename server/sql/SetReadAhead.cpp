@@ -30,16 +30,6 @@ std::set<std::pair<dev_t, ino_t>> g_readAhead; // the files whose pages the syst
 constexpr sqlite3_int64 kStep = 16 << 20;
 constexpr sqlite3_int64 kPage = 4096;
 
-// The connection's main file, where SQLite's file system for it hands out mapped pages.
-sqlite3_file *mappedFile(sqlite3 *db)
-{
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
-        || file->pMethods->iVersion < 3)
-        return nullptr;
-    return file;
-}
-
 // A page touched past the file's end (the file cut while it was being filled, as a restore's copy
 // may cut a set) raises SIGBUS: on the thread that fills a map it ends the filling; anywhere else
 // the signal does what it did before.
@@ -145,11 +135,12 @@ private:
 };
 
 // The connection's main file mapped, as SQLite maps it at the first page it reads through the map.
-void mapFile(sqlite3 *db)
+void mapForSession(sqlite3 *db)
 {
-    sqlite3_file *file = mappedFile(db);
+    sqlite3_file *file = nullptr;
     void *pages = nullptr;
-    if (file && file->pMethods->xFetch(file, 0, int(kPage), &pages) == SQLITE_OK && pages)
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods
+        && file->pMethods->iVersion >= 3 && file->pMethods->xFetch(file, 0, int(kPage), &pages) == SQLITE_OK && pages)
         file->pMethods->xUnfetch(file, 0, pages);
 }
 
@@ -176,7 +167,7 @@ void readSetAhead(sqlite3 *db, const QString &path, const char *fileSystem, qint
     struct stat seen;
     if (bytes <= 0 || ::stat(QFile::encodeName(path).constData(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_size == 0)
         return;
-    mapFile(db);
+    mapForSession(db);
     bool askSystem = false;
     {
         std::lock_guard lock(g_mutex);

@@ -44,6 +44,15 @@ SharedMap *mapHolding(const void *at)
     return nullptr;
 }
 
+SharedMap *mapOf(dev_t device, ino_t inode)
+{
+    for (SharedMap &map : g_maps) {
+        if (map.device == device && map.inode == inode)
+            return &map;
+    }
+    return nullptr;
+}
+
 // A connection's map of a whole file for reading, as SQLite makes them: the file's shared map.
 void *sharedMap(void *place, size_t bytes, int protection, int kind, int descriptor, off_t offset)
 {
@@ -52,17 +61,15 @@ void *sharedMap(void *place, size_t bytes, int protection, int kind, int descrip
         || !S_ISREG(file.st_mode))
         return nullptr;
     const std::lock_guard<std::mutex> lock(g_mutex);
-    for (SharedMap &map : g_maps) {
-        if (map.device == file.st_dev && map.inode == file.st_ino) {
-            ++map.users;
-            return map.pages;
-        }
+    if (SharedMap *map = mapOf(file.st_dev, file.st_ino)) {
+        ++map->users;
+        return map->pages;
     }
     // Past the file's end the map has no pages yet; SQLite hands out none of them.
     void *pages = g_map(nullptr, kMapReach, PROT_READ, MAP_SHARED, descriptor, 0);
     if (pages == MAP_FAILED)
         return nullptr;
-    g_maps.push_back({file.st_dev, file.st_ino, static_cast<char *>(pages), 1, false});
+    g_maps.push_back({file.st_dev, file.st_ino, static_cast<char *>(pages), 1});
     return pages;
 }
 
@@ -121,11 +128,8 @@ void *remapFile(void *pages, size_t bytes, size_t grownBytes, int flags, ...)
 bool sharedMapWantsFilling(dev_t device, ino_t inode)
 {
     const std::lock_guard<std::mutex> lock(g_mutex);
-    for (const SharedMap &map : g_maps) {
-        if (map.device == device && map.inode == inode)
-            return !map.filled;
-    }
-    return false;
+    const SharedMap *map = mapOf(device, inode);
+    return map && !map->filled;
 }
 
 bool takeFilling(const void *pages)

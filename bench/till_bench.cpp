@@ -20,7 +20,8 @@
 // The look-ups run on raw SQLite as the engine translates the till's statements (with the
 // engine's functions); the scan's other statements and the postings as a SQLite developer would
 // write them. Each figure is the wall clock and the processor time (the calling thread's, and
-// over TCP also the server program's), with its ratios to raw SQLite's.
+// over TCP also the server program's), with its ratios to raw SQLite's. All of it runs on one
+// processor, the server program's threads too (see main).
 //
 //   till_bench [runs]
 
@@ -244,6 +245,12 @@ int main(int argc, char *argv[])
     server.connect(tcp);
     tcp.execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
     test::logOnDatabaseLogin(tcp);
+    // The server program, the in-process side and raw SQLite all on one processor: the time each
+    // takes is compared, and this machine's processors differ in speed by up to half, each for
+    // minutes at a time. The server's threads for later connections are held there with it. The
+    // client waits while the server answers, so over TCP the two take turns on it.
+    bench::holdProcessOn(g_serverPid, bench::serverProcessor());
+    bench::holdThreadOn(bench::serverProcessor());
     bench::TranslatedRaw translated(rawFolder.filePath(QStringLiteral("raw.db")));
     Raw &raw = translated.sqlite;
     const auto rawQuery = [&](const QString &tsql) {
@@ -387,10 +394,7 @@ int main(int argc, char *argv[])
         translated.reshape(shape, kBatches);
         const auto named = [shape](const char *what) -> QByteArray { return QByteArray(what) + ", " + bench::shapeName(shape); };
         // Each side and each plan reads the run's letter once untimed, then again timed: all are timed
-        // with the statement prepared, the letter's pages read and a processor at work. The server
-        // program otherwise sleeps while raw SQLite's plans run (about 170 ms a run here) and answers
-        // on a processor that has gone cold, 1.5-2 times slower than the same work in this process;
-        // the in-process side and raw SQLite always run right after other work.
+        // with the statement prepared and the letter's pages read, as at a till in use.
         const FirstScreens warm = firstScreens(
             [&](int s, int run) {
                 const auto screen = [&] { sides[s].till->lookUpFirstScreen(StockLookUp::PinYin, letter(run), warehouse); };
